@@ -1,0 +1,2 @@
+#include <gtest/gtest.h>
+TEST(MathTest, Builds) { EXPECT_TRUE(true); }

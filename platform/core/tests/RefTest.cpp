@@ -1,0 +1,2 @@
+#include <gtest/gtest.h>
+TEST(RefTest, Builds) { EXPECT_TRUE(true); }

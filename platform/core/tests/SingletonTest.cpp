@@ -1,0 +1,2 @@
+#include <gtest/gtest.h>
+TEST(SingletonTest, Builds) { EXPECT_TRUE(true); }

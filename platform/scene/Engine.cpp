@@ -1,0 +1,212 @@
+#include "platform/scene/Engine.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace Lumo {
+
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+void GuardedCall(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(DescribeException(e));
+    } catch (...) {
+        Log::Error("unknown exception");
+    }
+}
+
+Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)), scheduler_(time_) {
+    gCurrent = this;
+    Detail::SetCurrentFrameTime(&time_);
+}
+
+Engine::~Engine() {
+    tearingDown_ = true;
+    for (auto& owned : objects_) owned.object->destroyMarked_ = true;
+    FreeMarked();
+    if (gCurrent == this) {
+        gCurrent = nullptr;
+        Detail::SetCurrentFrameTime(nullptr);
+    }
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& ref = *object;
+    objects_.push_back({std::move(object), false});
+    if (parent) ref.SetParent(parent);
+    return ref;
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& object) {
+    SceneObject* root = &object;
+    while (root->parent()) root = root->parent();
+    std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+        for (auto& owned : objects_) {
+            if (owned.object.get() == &o) owned.persistent = true;
+        }
+        for (auto* child : o.children()) mark(*child);
+    };
+    mark(*root);
+}
+
+void Engine::RegisterScene(std::string name, SceneBuilder build) { scenes_[std::move(name)] = std::move(build); }
+
+bool Engine::HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+
+void Engine::LoadScene(const std::string& name) { pendingScene_ = name; }
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    pendingScene_ = name;
+    pendingSceneOps_.push_back(op);
+    return op;
+}
+
+bool Engine::LoadSceneImmediately(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
+        return false;
+    }
+    DoLoadScene(name);
+    return true;
+}
+
+void Engine::DoLoadScene(const std::string& name) {
+    for (auto& owned : objects_) {
+        if (!owned.persistent) owned.object->Destroy();
+    }
+    FreeMarked();
+    activeScene_ = name;
+    time_.levelLoadTime = time_.time;
+    GuardedCall([&] { scenes_[name](*this); });
+}
+
+void Engine::ForEachRunning(const std::function<void(Component&)>& fn, bool needsStarted) {
+    // Components added during the pass wait for the next pass.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count && i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->destroyed_ || c->object_->destroyMarked_ || !c->IsActiveAndEnabled()) continue;
+        if (needsStarted && !c->started_) continue;
+        GuardedCall([&] { fn(*c); });
+    }
+}
+
+void Engine::Frame() {
+    const double now = clock_->Now();
+    const double realDelta = std::max(0.0, now - lastReal_);
+    lastReal_ = now;
+    const double clamped = std::min(realDelta, static_cast<double>(time_.maximumDeltaTime));
+    time_.frameCount++;
+    time_.realtimeSinceStartup = now;
+    time_.unscaledDeltaTime = static_cast<float>(realDelta);
+    time_.deltaTime = static_cast<float>(clamped * time_.timeScale);
+    time_.time += clamped * time_.timeScale;
+    time_.unscaledTime += clamped;
+
+    onBeginFrame.Raise();
+
+    // Start runs before the first Update; a Start that adds components starts those too.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ || c->destroyed_ || c->object_->destroyMarked_ || !c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        GuardedCall([&] { c->Start(); });
+    }
+
+    ForEachRunning([](Component& c) { c.Update(); }, true);
+    scheduler_.RunRoutinePhase();
+    scheduler_.RunDelayedCalls();
+    ForEachRunning([](Component& c) { c.LateUpdate(); }, true);
+    onRender.Raise();
+    scheduler_.RunEndOfFramePhase();
+    FreeMarked();
+
+    if (!pendingScene_.empty()) {
+        std::string name = std::exchange(pendingScene_, {});
+        auto ops = std::exchange(pendingSceneOps_, {});
+        if (HasScene(name)) {
+            DoLoadScene(name);
+        } else {
+            Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
+        }
+        for (auto& op : ops) op->Complete();
+    }
+
+    if (quitRequested_ && !quitDone_) {
+        quitDone_ = true;
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (!c->destroyed_ && c->awoken_) GuardedCall([&] { c->OnApplicationQuit(); });
+        }
+        onQuit.Raise();
+    }
+    clock_->EndFrame();
+}
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Frame();
+    }
+    return done();
+}
+
+void Engine::RunFor(double seconds) {
+    const double until = time_.time + seconds;
+    while (time_.time + 1e-9 < until) Frame();
+}
+
+void Engine::Quit() { quitRequested_ = true; }
+
+SceneObject* Engine::Find(const std::string& name) const {
+    for (const auto& owned : objects_) {
+        SceneObject& o = *owned.object;
+        if (!o.destroyMarked_ && o.name() == name && o.activeInHierarchy()) return &o;
+    }
+    return nullptr;
+}
+
+void Engine::FreeMarked() {
+    // Hooks may mark more objects; repeat until nothing is left to free.
+    while (true) {
+        std::vector<SceneObject*> marked;
+        for (auto& owned : objects_) {
+            if (owned.object->destroyMarked_) marked.push_back(owned.object.get());
+        }
+        if (marked.empty()) return;
+        for (SceneObject* o : marked) {
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                Component& c = *o->components_[i];
+                if (c.destroyed_) continue;
+                if (c.enabledCalled_) {
+                    c.enabledCalled_ = false;
+                    GuardedCall([&] { c.OnDisable(); });
+                }
+                c.destroyed_ = true;
+                scheduler_.StopAll(&c);
+                scheduler_.CancelAllInvokes(&c);
+                if (c.awoken_) GuardedCall([&] { c.OnDestroy(); });
+            }
+        }
+        for (SceneObject* o : marked) {
+            std::erase_if(components_, [o](Component* c) { return c->object_ == o; });
+            if (o->parent_ && !o->parent_->destroyMarked_) std::erase(o->parent_->children_, o);
+        }
+        std::erase_if(objects_, [](const Owned& owned) { return owned.object->destroyMarked_; });
+    }
+}
+
+}  // namespace Lumo

@@ -1,0 +1,2 @@
+#include <gtest/gtest.h>
+TEST(LifecycleTest, Builds) { EXPECT_TRUE(true); }

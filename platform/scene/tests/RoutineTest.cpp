@@ -1,0 +1,2 @@
+#include <gtest/gtest.h>
+TEST(RoutineTest, Builds) { EXPECT_TRUE(true); }

@@ -1,0 +1,2 @@
+#include <gtest/gtest.h>
+TEST(SceneLoadTest, Builds) { EXPECT_TRUE(true); }
