@@ -41,9 +41,12 @@ void RoutineHandle::Stop() {
 }
 
 Scheduler::~Scheduler() {
-    for (auto& task : tasks_) {
-        task->finished = true;
-        task->root = Routine{};
+    // Destroying a frame runs its locals' destructors, which may start or stop routines; an
+    // index loop sees the list as it grows, and nothing is pruned while it runs.
+    ++depth_;
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        tasks_[i]->finished = true;
+        tasks_[i]->root = Routine{};
     }
 }
 
@@ -120,20 +123,26 @@ void Scheduler::Park(RoutineTask& task, WaitKind kind, double seconds, std::func
 }
 
 void Scheduler::Stop(std::uint64_t id) {
-    for (auto& task : tasks_) {
-        if (task->id != id || task->finished) continue;
-        task->finished = true;
-        if (!task->running) task->root = Routine{};
-    }
-    Prune();
+    StopWhere([id](const RoutineTask& task) { return task.id == id; });
 }
 
 void Scheduler::StopAll(const RoutineOwner* owner) {
+    StopWhere([owner](const RoutineTask& task) { return task.hasOwner && task.owner == owner; });
+}
+
+template <class Match>
+void Scheduler::StopWhere(Match match) {
+    // Frames are destroyed only after the walk: their locals' destructors may start or stop
+    // routines, which changes the list. A running routine is destroyed once it suspends.
+    std::vector<Routine> doomed;
     for (auto& task : tasks_) {
-        if (task->finished || !task->hasOwner || task->owner != owner) continue;
+        if (task->finished || !match(*task)) continue;
         task->finished = true;
-        if (!task->running) task->root = Routine{};
+        if (!task->running) doomed.push_back(std::move(task->root));
     }
+    ++depth_;
+    doomed.clear();
+    --depth_;
     Prune();
 }
 

@@ -78,6 +78,8 @@ private:
     void Prune();
     template <class Ready>
     void RunPhase(Ready ready);
+    template <class Match>
+    void StopWhere(Match match);
 
     const FrameTime& time_;
     std::vector<std::unique_ptr<RoutineTask>> tasks_;

@@ -18,7 +18,13 @@ bool Component::IsActiveAndEnabled() const {
     return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
 }
 
+bool Component::RoutinesMayRun() const {
+    // Once its object is marked for destruction a component neither updates nor resumes.
+    return IsActiveAndEnabled() && !object_->IsMarkedForDestruction();
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
+    if (destroyed_ || (object_ && object_->IsMarkedForDestruction())) return {};
     if (!IsActiveAndEnabled()) {
         Log::Error("Routine couldn't be started because the object '" + object_->name() + "' is inactive");
         return {};

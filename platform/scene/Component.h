@@ -37,6 +37,9 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // Runs the routine up to its first wait; it ends with this component. Nothing starts on an
+    // inactive or disabled component (logged as an error) or on one whose object is being
+    // destroyed (an empty handle is returned).
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
@@ -46,7 +49,7 @@ public:
     bool IsInvoking(const std::string& name) const;
 
     // RoutineOwner
-    bool RoutinesMayRun() const override { return IsActiveAndEnabled() && !destroyed_; }
+    bool RoutinesMayRun() const override;
     std::weak_ptr<const void> OwnerLife() const override { return LifeToken(); }
 
     // Lifecycle hooks.

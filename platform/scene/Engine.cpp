@@ -79,10 +79,21 @@ bool Engine::LoadSceneImmediately(const std::string& name) {
     return true;
 }
 
+bool Engine::IsPersistent(const SceneObject& object) const {
+    const SceneObject* root = &object;
+    while (root->parent()) root = root->parent();
+    return std::any_of(objects_.begin(), objects_.end(),
+                       [root](const Owned& owned) { return owned.persistent && owned.object.get() == root; });
+}
+
 void Engine::DoLoadScene(const std::string& name) {
+    // What is kept is decided by the root, so children added to a kept object after
+    // DontDestroyOnLoad stay with it.
+    std::vector<SceneObject*> leaving;
     for (auto& owned : objects_) {
-        if (!owned.persistent) owned.object->Destroy();
+        if (!IsPersistent(*owned.object)) leaving.push_back(owned.object.get());
     }
+    for (SceneObject* object : leaving) object->Destroy();
     FreeMarked();
     activeScene_ = name;
     time_.levelLoadTime = time_.time;
@@ -165,8 +176,13 @@ bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
 }
 
 void Engine::RunFor(double seconds) {
-    const double until = time_.time + seconds;
-    while (time_.time + 1e-9 < until) Frame();
+    const double untilGame = time_.time + seconds;
+    const double untilReal = time_.realtimeSinceStartup + seconds;
+    while (time_.time + 1e-9 < untilGame) {
+        // Game time stands still at a time scale of 0; real time ends the run then.
+        if (time_.timeScale <= 0 && time_.realtimeSinceStartup + 1e-9 >= untilReal) break;
+        Frame();
+    }
 }
 
 void Engine::Quit() { quitRequested_ = true; }

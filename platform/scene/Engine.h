@@ -103,6 +103,7 @@ private:
     void FreeMarked();
     void FreeObject(SceneObject& object);
     void DoLoadScene(const std::string& name);
+    bool IsPersistent(const SceneObject& object) const;
     void ForEachRunning(const std::function<void(Component&)>& fn, bool needsStarted);
 
     FrameTime time_;

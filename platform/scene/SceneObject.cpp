@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
 
@@ -45,10 +46,20 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
-    if (parent == parent_ || parent == this) return;
+    if (parent == parent_) return;
+    for (const SceneObject* p = parent; p; p = p->parent_) {
+        if (p == this) {
+            // A cycle would leave the objects without a root and every walk up the tree endless.
+            Log::Error("Object '" + name_ + "' can't become a child of '" + parent->name_ +
+                       "', which lies within it");
+            return;
+        }
+    }
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    // A child goes with its parent: the parent's memory is freed at the end of this frame.
+    if (parent_ && parent_->destroyMarked_) Destroy();
     RefreshActivation();
 }
 

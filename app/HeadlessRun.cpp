@@ -1,0 +1,119 @@
+#include "app/HeadlessRun.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/PlayerScene.h"
+#include "platform/core/Log.h"
+#include "platform/io/Application.h"
+#include "platform/io/Preferences.h"
+#include "player/MultiMediaController.h"
+
+namespace Lumo::App {
+
+namespace {
+
+std::string DefaultConfigPath() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/lumo";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/lumo";
+    return ".";
+}
+
+bool IsWait(const std::string& step, double& seconds) {
+    if (step.rfind("wait:", 0) != 0) return false;
+    char* end = nullptr;
+    const std::string number = step.substr(5);
+    seconds = std::strtod(number.c_str(), &end);
+    return !number.empty() && end && *end == '\0' && seconds >= 0;
+}
+
+}  // namespace
+
+std::vector<std::string> DemoSteps() { return {"next", "next", "alt", "alt", "prev", "home"}; }
+
+bool ParseSteps(const std::string& text, std::vector<std::string>& steps, std::string& error) {
+    steps.clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string step = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        double seconds = 0;
+        if (step == "next" || step == "prev" || step == "alt" || step == "home" || IsWait(step, seconds)) {
+            steps.push_back(step);
+        } else if (!step.empty()) {
+            error = "unknown step \"" + step + "\" (use next, prev, alt, home or wait:<seconds>)";
+            return false;
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+int RunHeadless(const PlayerSettings& settings, const HeadlessRunOptions& options) {
+    if (!settings.persistentDataPath.empty()) IO::Application::SetPersistentDataPath(settings.persistentDataPath);
+    if (!settings.streamingAssetsPath.empty()) IO::Application::SetStreamingAssetsPath(settings.streamingAssetsPath);
+    const std::string configPath = settings.configPath.empty() ? DefaultConfigPath() : settings.configPath;
+    std::error_code ec;
+    std::filesystem::create_directories(configPath, ec);
+    IO::Preferences preferences(std::filesystem::path(configPath) / "preferences.json");
+    IO::Preferences::SetCurrent(&preferences);
+
+    const double step = 1.0 / (settings.frameRate > 0 ? settings.frameRate : 72);
+    Engine engine(std::make_unique<VirtualClock>(step));
+    PlayerScene scene;
+    engine.RegisterScene(kPlayerSceneName, [&](Engine& e) { scene = BuildPlayerScene(e, settings); });
+    engine.LoadSceneImmediately(kPlayerSceneName);
+
+    int setsShown = 0;
+    scene.media->onVideoSetChanged.Add([](VideoSet& set) {
+        Log::Info("Set changed: \"" + set.videoName + "\" (" + std::to_string(set.videoID) + ")");
+    });
+    scene.media->OnTurnOnUi.Add([&] { ++setsShown; });
+
+    const int maxFrames = static_cast<int>(options.stepTimeout / step);
+    auto waitForSet = [&](int count, const std::string& what) {
+        if (engine.RunUntil([&] { return setsShown >= count; }, maxFrames)) return true;
+        Log::Error(what + " did not finish within " + std::to_string(static_cast<int>(options.stepTimeout)) + " s");
+        return false;
+    };
+
+    int exitCode = 0;
+    if (!waitForSet(1, "Starting the tour")) {
+        exitCode = 1;
+    } else {
+        for (const std::string& s : options.steps) {
+            double seconds = 0;
+            if (IsWait(s, seconds)) {
+                engine.RunFor(seconds);
+                continue;
+            }
+            Log::Info("Step: " + s);
+            if (s == "alt") {
+                const VideoSet* set = scene.media->currentExperience->CurrentSet();
+                if (set && set->onlineAltVideoURL.empty()) {
+                    Log::Warning("\"" + set->videoName + "\" has no alternative video; step \"alt\" skipped");
+                    continue;
+                }
+            }
+            const int expected = setsShown + 1;
+            if (s == "next") scene.media->LoadNextSet();
+            if (s == "prev") scene.media->LoadPrevSet();
+            if (s == "alt") scene.media->LoadAltSet();
+            if (s == "home") scene.media->LoadHomeSet();
+            if (!waitForSet(expected, "Step \"" + s + "\"")) {
+                exitCode = 1;
+                break;
+            }
+        }
+    }
+
+    engine.Quit();
+    engine.Frame();
+    IO::Preferences::SetCurrent(nullptr);
+    if (exitCode == 0) Log::Info("Tour finished");
+    return exitCode;
+}
+
+}  // namespace Lumo::App

@@ -1,0 +1,153 @@
+#include "app/PlayerScene.h"
+
+#include "menus/BottomCanvasController.h"
+#include "platform/media/AudioSource.h"
+#include "platform/media/VideoPlayer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/InputModules.h"
+#include "platform/ui/Material.h"
+#include "platform/ui/Raycasters.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Text.h"
+#include "player/AppsTransitionManager.h"
+#include "player/MainController.h"
+#include "player/MultiMediaController.h"
+#include "player/MusicPlayer.h"
+#include "player/SFX.h"
+#include "player/StatusTextView.h"
+#include "player/VideoDimmer.h"
+
+namespace Lumo::App {
+
+namespace {
+
+// Objects are filled in while inactive so that their components see their fields set when
+// they wake, as they would coming out of a saved scene.
+SceneObject& Prepare(Engine& engine, const char* name, SceneObject* parent = nullptr) {
+    SceneObject& object = engine.CreateObject(name, parent);
+    object.SetActive(false);
+    return object;
+}
+
+}  // namespace
+
+PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
+    PlayerScene scene;
+
+    SceneObject& transitions = Prepare(engine, "AppsTransitionManager");
+    transitions.AddComponent<Player::AppsTransitionManager>();
+    transitions.SetActive(true);
+
+    SceneObject& rig = engine.CreateObject("CameraRig");
+    SceneObject& camera = engine.CreateObject("Main Camera", &rig);
+    scene.cameraRig = &rig;
+    scene.camera = &camera;
+
+    SceneObject& events = Prepare(engine, "EventSystem");
+    events.AddComponent<UI::EventSystem>();
+    events.AddComponent<UI::StandaloneInputModule>();
+    events.AddComponent<UI::ViewerPointerInputModule>().SetEnabled(false);
+    events.SetActive(true);
+
+    SceneObject& reticle = engine.CreateObject("ViewerReticle", &camera);
+    (void)reticle;
+
+    // The sphere the 360 video is drawn on, with its dimmer.
+    SceneObject& sphere = Prepare(engine, "VideoSphere");
+    auto& video = sphere.AddComponent<Media::VideoPlayer>();
+    video.isLooping = settings.isLooping;
+    auto& renderer = sphere.AddComponent<UI::Renderer>();
+    renderer.sharedMaterial = std::make_shared<UI::Material>();
+    renderer.sharedMaterial->SetColor("_Color", Color::White());
+    auto& dimmer = sphere.AddComponent<VideoDimmer>();
+    dimmer.mRenderer = &renderer;
+    sphere.SetActive(true);
+    scene.video = &video;
+
+    // The player's canvas: the UI that fades, the titles, the status line.
+    SceneObject& canvas = Prepare(engine, "PlayerCanvas");
+    canvas.AddComponent<UI::Canvas>();
+    canvas.AddComponent<UI::GraphicRaycaster>();
+    canvas.AddComponent<UI::ViewerPointerRaycaster>().SetEnabled(false);
+    auto& group = canvas.AddComponent<UI::CanvasGroup>();
+    canvas.SetActive(true);
+    scene.playerUi = &group;
+
+    auto makeText = [&](const char* name) -> UI::Text& {
+        SceneObject& o = engine.CreateObject(name, &canvas);
+        return o.AddComponent<UI::Text>();
+    };
+    UI::Text& title = makeText("ExperienceTitle");
+    UI::Text& nextTitle = makeText("NextTitle");
+    UI::Text& prevTitle = makeText("PreviousTitle");
+
+    SceneObject& statusObject = Prepare(engine, "StatusText", &canvas);
+    statusObject.AddComponent<UI::Text>();
+    auto& status = statusObject.AddComponent<StatusTextView>();
+    status.shouldDisplayOnlyErrorText = settings.shouldDisplayOnlyErrorText;
+    statusObject.SetActive(true);
+    scene.status = &status;
+
+    SceneObject& loading = engine.CreateObject("LoadingIndicator", &canvas);
+    loading.SetActive(false);
+    SceneObject& seasonSwitch = engine.CreateObject("SeasonSwitchButton", &canvas);
+
+    SceneObject& bar = engine.CreateObject("BottomCanvas", &canvas);
+    auto& bottom = bar.AddComponent<Player::BottomCanvasController>();
+
+    // Audio: the music that survives scenes and the sound effects.
+    SceneObject& music = Prepare(engine, "Music");
+    music.AddComponent<Media::AudioSource>();
+    auto& musicPlayer = music.AddComponent<Player::MusicPlayer>();
+    music.SetActive(true);
+
+    SceneObject& sfx = Prepare(engine, "SFX");
+    sfx.AddComponent<Media::AudioSource>();
+    sfx.AddComponent<SFX>();
+    sfx.SetActive(true);
+
+    SceneObject& controllerObject = Prepare(engine, "MultiMediaController");
+    auto& media = controllerObject.AddComponent<MultiMediaController>();
+    media.nativeVideoPlayer = &video;
+    media.transitionTime = settings.transitionTime;
+    media.uiTurnOnDelayTime = settings.uiTurnOnDelayTime;
+    media.videoVolume = settings.videoVolume;
+    media.lowerMusicAudio = settings.lowerMusicAudio;
+    media.higherMusicAudio = settings.higherMusicAudio;
+    media.useOnline = settings.useOnline;
+    media.HomeVideoSetName = settings.HomeVideoSetName;
+    media.musicPlayer = &musicPlayer;
+    media.loadingIndicator = &loading;
+    media.vDimmer = &dimmer;
+    media.videoRenderer = &sphere;
+    media.uiObjects = {&group};
+    media.seasonSwitchButton = &seasonSwitch;
+    media.experienceTitleText = &title;
+    media.nextExperienceTitleText = &nextTitle;
+    media.prevExperienceTitleText = &prevTitle;
+    controllerObject.SetActive(true);
+    scene.media = &media;
+
+    SceneObject& mainObject = Prepare(engine, "MainController");
+    auto& main = mainObject.AddComponent<Player::MainController>();
+    main.multiMediaController = &media;
+    main.bottomCanvasController = &bottom;
+    main.experiencesOnlineFolder = settings.experiencesOnlineFolder;
+    main.experiencePath = settings.experiencePath;
+    main.defaulExperienceFilename = settings.defaulExperienceFilename;
+    main.forceDownloadExperiences = settings.forceDownloadExperiences;
+    main.useAltDevice = settings.useAltDevice;
+    main.clickInterval = settings.clickInterval;
+    main.shouldPauseVideoOnSingleClick = settings.shouldPauseVideoOnSingleClick;
+    main.touchRotationSensitivity = settings.touchRotationSensitivity;
+    main.mainControllerState = static_cast<Player::MainControllerState>(settings.mainControllerState);
+    main.mainCamera = &camera;
+    mainObject.SetActive(true);
+    scene.main = &main;
+
+    return scene;
+}
+
+}  // namespace Lumo::App

@@ -1,0 +1,105 @@
+#include "app/PlayerSettings.h"
+
+#include <filesystem>
+#include <toml++/toml.h>
+
+namespace Lumo::App {
+
+namespace {
+
+class Reader {
+public:
+    Reader(const toml::table& root, std::filesystem::path base) : root_(root), base_(std::move(base)) {}
+
+    template <class T>
+    void Get(const char* table, const char* key, T& out) {
+        const toml::node* node = root_.at_path(std::string(table) + "." + key).node();
+        if (!node) return;
+        if constexpr (std::is_same_v<T, bool>) {
+            if (auto v = node->value<bool>()) {
+                out = *v;
+                return;
+            }
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (auto v = node->value<std::string>()) {
+                out = *v;
+                return;
+            }
+        } else if constexpr (std::is_integral_v<T>) {
+            if (node->is_integer()) {
+                out = static_cast<T>(*node->value<int64_t>());
+                return;
+            }
+        } else {
+            if (node->is_number()) {
+                out = static_cast<T>(*node->value<double>());
+                return;
+            }
+        }
+        Fail(table, key, *node);
+    }
+
+    void Path(const char* table, const char* key, std::string& out) {
+        Get(table, key, out);
+        if (!out.empty() && std::filesystem::path(out).is_relative()) out = (base_ / out).lexically_normal().string();
+    }
+
+    std::string error;
+
+private:
+    void Fail(const char* table, const char* key, const toml::node& node) {
+        if (!error.empty()) return;
+        error = "line " + std::to_string(node.source().begin.line) + ": " + table + "." + key + " has the wrong type";
+    }
+
+    const toml::table& root_;
+    std::filesystem::path base_;
+};
+
+}  // namespace
+
+std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::string& error) {
+    PlayerSettings s;
+    if (path.empty() || !std::filesystem::exists(path)) return s;
+    toml::table root;
+    try {
+        root = toml::parse_file(path);
+    } catch (const toml::parse_error& e) {
+        error = path + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
+        return std::nullopt;
+    }
+    Reader r(root, std::filesystem::absolute(path).parent_path());
+    r.Path("paths", "persistentDataPath", s.persistentDataPath);
+    r.Path("paths", "configPath", s.configPath);
+    r.Path("paths", "streamingAssetsPath", s.streamingAssetsPath);
+    r.Get("content", "experiencesOnlineFolder", s.experiencesOnlineFolder);
+    r.Get("content", "experiencePath", s.experiencePath);
+    r.Get("content", "defaulExperienceFilename", s.defaulExperienceFilename);
+    r.Get("content", "forceDownloadExperiences", s.forceDownloadExperiences);
+    r.Get("player", "mainControllerState", s.mainControllerState);
+    r.Get("player", "useAltDevice", s.useAltDevice);
+    r.Get("player", "clickInterval", s.clickInterval);
+    r.Get("player", "shouldPauseVideoOnSingleClick", s.shouldPauseVideoOnSingleClick);
+    r.Get("player", "touchRotationSensitivity", s.touchRotationSensitivity);
+    r.Get("video", "useOnline", s.useOnline);
+    r.Get("video", "transitionTime", s.transitionTime);
+    r.Get("video", "uiTurnOnDelayTime", s.uiTurnOnDelayTime);
+    r.Get("video", "videoVolume", s.videoVolume);
+    r.Get("video", "lowerMusicAudio", s.lowerMusicAudio);
+    r.Get("video", "higherMusicAudio", s.higherMusicAudio);
+    r.Get("video", "isLooping", s.isLooping);
+    r.Get("video", "HomeVideoSetName", s.HomeVideoSetName);
+    r.Get("status", "shouldDisplayOnlyErrorText", s.shouldDisplayOnlyErrorText);
+    r.Get("engine", "frameRate", s.frameRate);
+    if (!r.error.empty()) {
+        error = path + ": " + r.error;
+        return std::nullopt;
+    }
+    if (s.mainControllerState < 0 || s.mainControllerState > 4) {
+        error = path + ": player.mainControllerState must be between 0 and 4";
+        return std::nullopt;
+    }
+    return s;
+}
+
+}  // namespace Lumo::App

@@ -1,0 +1,53 @@
+// PlayerSettings: the deployment values of the player, read from a TOML file.
+//
+// Every value has a default, so an empty file (or none) gives a working desktop player that
+// reads the content store's files from the local cache. Relative paths in the file are taken
+// relative to the file's own folder.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Lumo::App {
+
+struct PlayerSettings {
+    // [paths]
+    std::string persistentDataPath;  // the cache root; empty: $XDG_DATA_HOME/lumo
+    std::string configPath;          // preferences; empty: $XDG_CONFIG_HOME/lumo
+    std::string streamingAssetsPath;
+
+    // [content]
+    std::string experiencesOnlineFolder = "http://localhost/experiences/";
+    std::string experiencePath;
+    std::string defaulExperienceFilename;
+    bool forceDownloadExperiences = true;
+
+    // [player]
+    int mainControllerState = 0;  // startVRStraight
+    bool useAltDevice = false;
+    float clickInterval = 0.5f;
+    bool shouldPauseVideoOnSingleClick = true;
+    float touchRotationSensitivity = 2;
+
+    // [video]
+    bool useOnline = true;
+    float transitionTime = 0.5f;
+    float uiTurnOnDelayTime = 0.5f;
+    float videoVolume = 1;
+    float lowerMusicAudio = 0.1f;
+    float higherMusicAudio = 1;
+    bool isLooping = true;
+    std::string HomeVideoSetName;
+
+    // [status]
+    bool shouldDisplayOnlyErrorText = true;
+
+    // [engine]
+    double frameRate = 72;
+};
+
+// Reads the file; a missing file gives the defaults. A malformed file or a value of the wrong
+// type is an error with the file, line and key in `error`.
+std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::string& error);
+
+}  // namespace Lumo::App

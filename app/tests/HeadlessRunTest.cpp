@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "app/HeadlessRun.h"
+#include "content/Experience.h"
+#include "delivery/CacheUtils.h"
+#include "platform/backends/headless/HeadlessMedia.h"
+#include "platform/core/LogCapture.h"
+#include "platform/io/Application.h"
+#include "platform/io/Files.h"
+#include "platform/testing/TempDir.h"
+
+namespace Lumo::Testing {
+namespace {
+
+TEST(HeadlessRunTest, StepsAreParsedAndUnknownOnesRefused) {
+    std::vector<std::string> steps;
+    std::string error;
+    EXPECT_TRUE(App::ParseSteps("next,next,alt,wait:1.5,home", steps, error));
+    EXPECT_EQ(steps, (std::vector<std::string>{"next", "next", "alt", "wait:1.5", "home"}));
+    for (const char* bad : {"next,jump", "wait:", "wait:-1", "wait:2s"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(App::ParseSteps(bad, steps, error));
+        EXPECT_NE(error.find("unknown step"), std::string::npos);
+    }
+}
+
+class HeadlessRunFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Headless::HeadlessMedia::Reset();
+        settings.persistentDataPath = dir.Str() + "/cache";
+        settings.configPath = dir.Str() + "/config";
+        settings.experiencesOnlineFolder = "http://store.test/experiences/";
+        settings.experiencePath = "Tour";
+        settings.forceDownloadExperiences = false;
+    }
+    void TearDown() override { IO::Application::Reset(); }
+
+    void CacheTour() {
+        Experience tour("Tour");
+        for (int i = 1; i <= 3; ++i) {
+            VideoSet set("S" + std::to_string(i), "http://store.test/videos/s" + std::to_string(i) + ".mp4");
+            set.videoID = i;
+            tour.videoSets.push_back(set);
+        }
+        tour.videoSets[0].onlineAltVideoURL = "http://store.test/videos/s1-alt.mp4";
+        IO::Application::SetPersistentDataPath(settings.persistentDataPath);
+        const std::string path =
+            Cache::CacheUtils::OnlineUrlToCachePath("http://store.test/experiences/Tour.lumo", false);
+        IO::Files::CreateDirectories(std::filesystem::path(path).parent_path().string());
+        tour.SaveExperience(path);
+    }
+
+    TempDir dir;
+    Log::LogCapture log;
+    App::PlayerSettings settings;
+};
+
+TEST_F(HeadlessRunFixture, PlaysTheStepsAndLogsEverySetChange) {
+    CacheTour();
+    App::HeadlessRunOptions options;
+    options.steps = {"next", "next", "alt", "home", "alt"};
+    EXPECT_EQ(App::RunHeadless(settings, options), 0);
+    EXPECT_EQ(log.Messages(Log::Level::Info).size() > 0, true);
+    std::vector<std::string> changes;
+    for (const auto& m : log.Messages(Log::Level::Info)) {
+        if (m.rfind("Set changed: ", 0) == 0) changes.push_back(m);
+    }
+    EXPECT_EQ(changes, (std::vector<std::string>{"Set changed: \"S1\" (1)", "Set changed: \"S2\" (2)",
+                                                 "Set changed: \"S3\" (3)", "Set changed: \"S1\" (1)",
+                                                 "Set changed: \"S1\" (1)"}));
+    EXPECT_TRUE(log.Contains(Log::Level::Warning, "\"S3\" has no alternative video; step \"alt\" skipped"));
+    EXPECT_TRUE(log.Contains(Log::Level::Info, "Tour finished"));
+}
+
+TEST_F(HeadlessRunFixture, AMissingTourFailsTheRun) {
+    App::HeadlessRunOptions options;
+    options.stepTimeout = 2;
+    EXPECT_EQ(App::RunHeadless(settings, options), 1);
+    EXPECT_TRUE(log.Contains(Log::Level::Error, "failed to read experience"));
+    EXPECT_TRUE(log.Contains(Log::Level::Error, "Starting the tour did not finish within 2 s"));
+}
+
+TEST_F(HeadlessRunFixture, AVideoThatNeverPreparesFailsItsStep) {
+    CacheTour();
+    Headless::HeadlessMedia::SetVideo("http://store.test/videos/s2.mp4", {.error = "unreachable"});
+    App::HeadlessRunOptions options;
+    options.steps = {"next"};
+    options.stepTimeout = 3;
+    EXPECT_EQ(App::RunHeadless(settings, options), 1);
+    EXPECT_TRUE(log.Contains(Log::Level::Error, "Step \"next\" did not finish within 3 s"));
+}
+
+}  // namespace
+}  // namespace Lumo::Testing

@@ -1,0 +1,45 @@
+#include "content/ExperienceVersion.h"
+
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace Lumo {
+
+namespace {
+
+constexpr float kLastCombinedNumbering = 4.0f;
+
+struct NewNumbering {
+    std::int32_t gazableType;
+    std::int32_t gazableTypeIndex;
+};
+
+// Indexed by the old gazableType.
+constexpr NewNumbering kFromOldType[] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}};
+
+}  // namespace
+
+void ChangePinsVersion(GazableModel& model, float controllerToolVersion) {
+    const std::int32_t old = model.gazableType;
+    if (old < 0 || old >= static_cast<std::int32_t>(std::size(kFromOldType))) {
+        throw std::out_of_range("gazableType is out of range (ToolVersion 4.0) : " + std::to_string(old));
+    }
+    model.gazableType = kFromOldType[old].gazableType;
+    model.gazableTypeIndex = kFromOldType[old].gazableTypeIndex;
+    model.toolVersion = controllerToolVersion;
+}
+
+void CheckAndUpdateExperienceToolVersion(Experience& experience, float controllerToolVersion) {
+    if (experience.toolVersion > kLastCombinedNumbering || controllerToolVersion <= kLastCombinedNumbering)
+        return;
+    for (auto& set : experience.videoSets) {
+        for (auto& pin : set.gazableModels) {
+            if (pin.toolVersion <= kLastCombinedNumbering)
+                ChangePinsVersion(pin, controllerToolVersion);
+        }
+    }
+    experience.toolVersion = controllerToolVersion;
+}
+
+}  // namespace Lumo

@@ -1,0 +1,23 @@
+// The migration of experiences written with format 4.0 or earlier, whose pins used one number
+// for kind and look, to the current numbering (kind in gazableType, look in gazableTypeIndex).
+//
+// The pins controller runs it just before it spawns the pins of a set; it changes the records in
+// memory only, the file changes when the experience is saved again.
+#pragma once
+
+#include "content/Experience.h"
+#include "content/GazableModel.h"
+
+namespace Lumo {
+
+// When the experience is at 4.0 or below and the controller above 4.0: every pin at 4.0 or
+// below is renumbered, then the experience takes the controller's version. Raises
+// std::out_of_range at the first pin with an unknown old number, leaving the rest as they are.
+void CheckAndUpdateExperienceToolVersion(Experience& experience, float controllerToolVersion);
+
+// Old 0, 1, 2 keep their kind with look 0; old 3 and 4 are teleportation pins with looks 1 and 2.
+// The pin takes the controller's version. Raises std::out_of_range for any other number,
+// leaving the pin unchanged.
+void ChangePinsVersion(GazableModel& model, float controllerToolVersion);
+
+}  // namespace Lumo

@@ -1,0 +1,112 @@
+#include "content/ExperienceVersion.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using Lumo::ChangePinsVersion;
+using Lumo::CheckAndUpdateExperienceToolVersion;
+using Lumo::Experience;
+using Lumo::VideoSet;
+
+GazableModel OldPin(std::int32_t type, float version = 1.0f) {
+    GazableModel pin;
+    pin.gazableType = type;
+    pin.gazableTypeIndex = 9;
+    pin.toolVersion = version;
+    return pin;
+}
+
+Experience AtVersion(float version, std::vector<std::vector<GazableModel>> sets) {
+    Experience experience;
+    experience.toolVersion = version;
+    for (auto& pins : sets) experience.videoSets.push_back(VideoSet("s", "u", pins));
+    return experience;
+}
+
+TEST(ExperienceVersionTest, OldPinNumbersMapToKindAndLook) {
+    struct Case {
+        std::int32_t old, type, index;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 0, 1}, {4, 0, 2}};
+    for (const auto& c : cases) {
+        GazableModel pin = OldPin(c.old);
+        ChangePinsVersion(pin, 4.1f);
+        EXPECT_EQ(pin.gazableType, c.type) << c.old;
+        EXPECT_EQ(pin.gazableTypeIndex, c.index) << c.old;
+        EXPECT_EQ(pin.toolVersion, 4.1f) << c.old;
+    }
+}
+
+TEST(ExperienceVersionTest, AnUnknownOldNumberRaisesAndLeavesThePin) {
+    for (std::int32_t old : {7, 5, -1, -2147483647 - 1}) {
+        GazableModel pin = OldPin(old);
+        const GazableModel before = pin;
+        try {
+            ChangePinsVersion(pin, 4.1f);
+            ADD_FAILURE() << "no error for " << old;
+        } catch (const std::out_of_range& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "gazableType is out of range (ToolVersion 4.0) : " + std::to_string(old));
+        }
+        EXPECT_EQ(pin, before);
+    }
+}
+
+TEST(ExperienceVersionTest, AnOldExperienceIsMigratedToTheControllersVersion) {
+    Experience experience = AtVersion(3.0f, {{OldPin(4), OldPin(1, 4.0f)}, {OldPin(3)}});
+    CheckAndUpdateExperienceToolVersion(experience, 4.1f);
+    EXPECT_EQ(experience.toolVersion, 4.1f);
+    const auto& first = experience.videoSets[0].gazableModels;
+    EXPECT_EQ(first[0].gazableType, 0);
+    EXPECT_EQ(first[0].gazableTypeIndex, 2);
+    EXPECT_EQ(first[0].toolVersion, 4.1f);
+    EXPECT_EQ(first[1].gazableType, 1);
+    EXPECT_EQ(first[1].gazableTypeIndex, 0);
+    EXPECT_EQ(experience.videoSets[1].gazableModels[0].gazableTypeIndex, 1);
+}
+
+TEST(ExperienceVersionTest, MigrationRunsOnlyFromFourPointZeroToAboveIt) {
+    struct Case {
+        float experienceVersion, controllerVersion;
+        bool migrates;
+    };
+    const Case cases[] = {
+        {3.0f, 4.1f, true},  {4.0f, 4.1f, true},  {1.0f, 4.2f, true},   {4.1f, 4.1f, false},
+        {4.0f, 4.0f, false}, {3.0f, 1.0f, false}, {4.01f, 5.0f, false},
+    };
+    for (const auto& c : cases) {
+        Experience experience = AtVersion(c.experienceVersion, {{OldPin(3)}});
+        CheckAndUpdateExperienceToolVersion(experience, c.controllerVersion);
+        const auto& pin = experience.videoSets[0].gazableModels[0];
+        EXPECT_EQ(pin.gazableType == 0 && pin.gazableTypeIndex == 1, c.migrates) << c.experienceVersion;
+        EXPECT_EQ(experience.toolVersion, c.migrates ? c.controllerVersion : c.experienceVersion);
+    }
+}
+
+TEST(ExperienceVersionTest, PinsAlreadyAboveFourPointZeroAreLeftAlone) {
+    GazableModel current = OldPin(3, 4.1f);
+    Experience experience = AtVersion(3.0f, {{current, OldPin(3)}});
+    CheckAndUpdateExperienceToolVersion(experience, 4.2f);
+    EXPECT_EQ(experience.videoSets[0].gazableModels[0], current);
+    EXPECT_EQ(experience.videoSets[0].gazableModels[1].gazableTypeIndex, 1);
+}
+
+TEST(ExperienceVersionTest, AnUnknownNumberStopsTheMigrationThere) {
+    Experience experience = AtVersion(3.0f, {{OldPin(4), OldPin(7), OldPin(3)}});
+    try {
+        CheckAndUpdateExperienceToolVersion(experience, 4.1f);
+        FAIL() << "no error";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "gazableType is out of range (ToolVersion 4.0) : 7");
+    }
+    const auto& pins = experience.videoSets[0].gazableModels;
+    EXPECT_EQ(pins[0].gazableTypeIndex, 2) << "pins before the bad one are migrated";
+    EXPECT_EQ(pins[1], OldPin(7));
+    EXPECT_EQ(pins[2], OldPin(3)) << "pins after the bad one are not reached";
+    EXPECT_EQ(experience.toolVersion, 3.0f);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "platform/backends/headless/HeadlessMedia.h"
+
+#include <filesystem>
+#include <map>
+
+namespace Lumo::Headless {
+
+namespace {
+
+struct Registry {
+    std::map<std::string, HeadlessVideoSpec> videos;
+    HeadlessVideoSpec defaultVideo;
+    std::vector<std::string> opened;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string PercentDecoded(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            const int hi = HexValue(s[i + 1]);
+            const int lo = HexValue(s[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out.push_back(static_cast<char>(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(s[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+void HeadlessMedia::SetVideo(const std::string& urlOrPath, HeadlessVideoSpec spec) {
+    TheRegistry().videos[urlOrPath] = std::move(spec);
+}
+
+void HeadlessMedia::SetDefaultVideo(HeadlessVideoSpec spec) {
+    TheRegistry().defaultVideo = std::move(spec);
+}
+
+const HeadlessVideoSpec& HeadlessMedia::DefaultVideo() {
+    return TheRegistry().defaultVideo;
+}
+
+void HeadlessMedia::Reset() {
+    TheRegistry() = Registry();
+}
+
+std::optional<HeadlessVideoSpec> HeadlessMedia::FindVideo(const std::string& urlOrPath) {
+    const auto& videos = TheRegistry().videos;
+    auto it = videos.find(urlOrPath);
+    if (it == videos.end())
+        return std::nullopt;
+    return it->second;
+}
+
+const std::vector<std::string>& HeadlessMedia::OpenedVideos() {
+    return TheRegistry().opened;
+}
+
+void HeadlessMedia::RecordOpenedVideo(const std::string& location) {
+    TheRegistry().opened.push_back(location);
+}
+
+std::optional<std::string> HeadlessMedia::LocalPathOf(const std::string& location) {
+    static const std::string kFileScheme = "file://";
+    if (location.compare(0, kFileScheme.size(), kFileScheme) == 0) {
+        std::string path = location.substr(kFileScheme.size());
+        // "file:///" followed by an absolute path gives extra slashes; one is enough.
+        while (path.size() > 1 && path[0] == '/' && path[1] == '/') path.erase(0, 1);
+        // Locations are often built by plain concatenation, so a path that exists as written
+        // is taken as it is; otherwise it is read as percent-encoded.
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec))
+            path = PercentDecoded(path);
+        return path;
+    }
+    if (location.find("://") != std::string::npos)
+        return std::nullopt;
+    return location;
+}
+
+}  // namespace Lumo::Headless

@@ -1,0 +1,47 @@
+// HeadlessMedia: what the headless video backend pretends each source is, and what it was asked
+// to open.
+//
+// Tests describe a source by its URL or path: how long it takes to prepare, how long it plays,
+// or the error it fails with. A source without a description plays with the default one, except
+// a local path (or "file://" URL) of a file that does not exist, which fails like a real
+// decoder would. The registry is process-wide; tests call Reset() first.
+//
+//     HeadlessMedia::SetVideo("http://store/v.mp4", {.prepareSeconds = 0.5, .length = 3});
+//     HeadlessMedia::SetVideo("http://store/bad.mp4", {.error = "codec not supported"});
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Lumo::Headless {
+
+struct HeadlessVideoSpec {
+    double prepareSeconds = 0.1;  // game time from Open to the first frame
+    double length = 10;           // seconds; 0 or less plays without end
+    std::string error{};          // non-empty: fails with this message instead of preparing
+    int width = 64, height = 32;
+    double frameRate = 30;
+};
+
+class HeadlessMedia {
+public:
+    static void SetVideo(const std::string& urlOrPath, HeadlessVideoSpec spec);
+    static void SetDefaultVideo(HeadlessVideoSpec spec);
+    static const HeadlessVideoSpec& DefaultVideo();
+    // Forgets every description and record and restores the default description.
+    static void Reset();
+
+    // The description registered for exactly this URL or path, if any.
+    static std::optional<HeadlessVideoSpec> FindVideo(const std::string& urlOrPath);
+
+    // Every location a headless video backend opened, in order.
+    static const std::vector<std::string>& OpenedVideos();
+    static void RecordOpenedVideo(const std::string& location);
+
+    // The local file a location names: the location itself when it has no scheme, the path of
+    // a "file://" URL; none for other URLs.
+    static std::optional<std::string> LocalPathOf(const std::string& location);
+};
+
+}  // namespace Lumo::Headless

@@ -1,0 +1,81 @@
+// InputState: what the keyboard, mouse and touch screen did in the current frame.
+//
+// One input backend (the window, or HeadlessInput in tests) drives the process-wide state: at
+// the start of each frame it calls BeginFrame(), which ends the previous frame's presses and
+// releases, and then reports what happened since. "Down" and "up" are therefore true for
+// exactly one frame, and a key pressed and released within one frame reports both. The Input
+// queries (Input.h) read this state.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "platform/core/Math.h"
+#include "platform/input/Key.h"
+
+namespace Lumo {
+
+enum class CursorLockMode { None, Locked, Confined };
+
+class InputState {
+public:
+    static constexpr int kMouseButtons = 5;
+
+    // The state the Input queries read.
+    static InputState& Current();
+
+    // Starts a new frame: presses, releases, mouse motion and wheel of the last frame end.
+    void BeginFrame();
+    // Releases everything and forgets all motion (a fresh start, e.g. for a new test).
+    void Reset();
+
+    void SetKey(Key key, bool down);
+    void SetMouseButton(int button, bool down);
+    // Moves the pointer without counting it as motion (the window reports motion on its own).
+    void SetMousePosition(Vector2 position) { mousePosition_ = position; }
+    // Relative mouse motion in screen pixels; also reported while the cursor is locked.
+    void AddMouseMotion(Vector2 delta) { mouseMotion_ = mouseMotion_ + delta; }
+    void AddScroll(float amount) { scroll_ += amount; }
+    void SetTouchCount(int count) { touchCount_ = count < 0 ? 0 : count; }
+
+    bool KeyHeld(Key key) const { return Flag(keys_, key, kHeld); }
+    bool KeyPressed(Key key) const { return Flag(keys_, key, kPressed); }
+    bool KeyReleased(Key key) const { return Flag(keys_, key, kReleased); }
+    bool AnyKeyHeld() const;
+    bool MouseHeld(int button) const { return Flag(mouse_, button, kHeld); }
+    bool MousePressed(int button) const { return Flag(mouse_, button, kPressed); }
+    bool MouseReleased(int button) const { return Flag(mouse_, button, kReleased); }
+
+    Vector2 mousePosition() const { return mousePosition_; }
+    Vector2 mouseMotion() const { return mouseMotion_; }
+    float scroll() const { return scroll_; }
+    int touchCount() const { return touchCount_; }
+
+    // Requested cursor behaviour; the window backend applies it.
+    CursorLockMode cursorLockState = CursorLockMode::None;
+    bool cursorVisible = true;
+
+private:
+    static constexpr unsigned char kHeld = 1, kPressed = 2, kReleased = 4;
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+
+    template <std::size_t N>
+    static bool Flag(const std::array<unsigned char, N>& table, Key key, unsigned char bit) {
+        return Flag(table, static_cast<int>(key), bit);
+    }
+    template <std::size_t N>
+    static bool Flag(const std::array<unsigned char, N>& table, int index, unsigned char bit) {
+        return index >= 0 && static_cast<std::size_t>(index) < N &&
+               (table[static_cast<std::size_t>(index)] & bit);
+    }
+    static void Change(unsigned char& slot, bool down);
+
+    std::array<unsigned char, kKeys> keys_{};
+    std::array<unsigned char, kMouseButtons> mouse_{};
+    Vector2 mousePosition_;
+    Vector2 mouseMotion_;
+    float scroll_ = 0;
+    int touchCount_ = 0;
+};
+
+}  // namespace Lumo

@@ -1,0 +1,424 @@
+#include "platform/io/Json.h"
+
+#include <simdjson.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace Lumo::IO::Json {
+
+void ThrowIfTooLarge(std::uintmax_t size, std::size_t maxBytes) {
+    if (size > maxBytes)
+        throw JsonError("JSON text is larger than " + std::to_string(maxBytes) + " bytes");
+}
+
+}  // namespace Lumo::IO::Json
+
+namespace Lumo::IO::Json::detail {
+
+namespace dom = simdjson::dom;
+
+struct NodeAccess {
+    static_assert(std::is_trivially_copyable_v<dom::element>);
+    static_assert(sizeof(dom::element) == 16 && alignof(dom::element) <= 8);
+
+    static dom::element Get(const Node& node) {
+        dom::element element;
+        std::memcpy(static_cast<void*>(&element), node.bytes_, sizeof element);
+        return element;
+    }
+    static Node Make(const dom::element& element) {
+        Node node;
+        std::memcpy(node.bytes_, static_cast<const void*>(&element), sizeof element);
+        node.set_ = true;
+        return node;
+    }
+};
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one code point at text[i], advancing i; a malformed sequence (overlong, surrogate,
+// truncated, out of range) yields U+FFFD and skips one byte, as decoders usually do.
+char32_t NextCodePoint(std::string_view text, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    size_t length = 0;
+    char32_t c = 0, min = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, c = lead & 0x1F, min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, c = lead & 0x0F, min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, c = lead & 0x07, min = 0x10000;
+    } else {
+        ++i;
+        return kReplacement;
+    }
+    if (i + length > text.size()) {
+        ++i;
+        return kReplacement;
+    }
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return kReplacement;
+    }
+    i += length;
+    return c;
+}
+
+void AppendEscape(std::string& out, unsigned value) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+}
+
+}  // namespace
+
+[[noreturn]] void ThrowProblem(std::string problem) {
+    throw MemberError{"", std::move(problem)};
+}
+
+std::string JoinPath(std::string_view outer, const std::string& inner) {
+    std::string path(outer);
+    if (!inner.empty() && inner.front() != '[')
+        path += '.';
+    path += inner;
+    return path;
+}
+
+Node::Node() : bytes_{} {}
+
+Node::Kind Node::kind() const {
+    if (!set_)
+        return Kind::Null;
+    switch (NodeAccess::Get(*this).type()) {
+        case dom::element_type::ARRAY:
+            return Kind::Array;
+        case dom::element_type::OBJECT:
+            return Kind::Object;
+        case dom::element_type::INT64:
+            return Kind::Integer;
+        case dom::element_type::UINT64:
+            return Kind::Unsigned;
+        case dom::element_type::DOUBLE:
+            return Kind::Double;
+        case dom::element_type::STRING:
+            return Kind::String;
+        case dom::element_type::BOOL:
+            return Kind::Bool;
+        case dom::element_type::NULL_VALUE:
+            break;
+    }
+    return Kind::Null;
+}
+
+bool Node::GetBool() const {
+    if (!set_)
+        return false;
+    bool value = false;
+    if (NodeAccess::Get(*this).get(value) != simdjson::SUCCESS)
+        return false;
+    return value;
+}
+
+std::int64_t Node::GetInt64() const {
+    if (!set_)
+        return 0;
+    std::int64_t value = 0;
+    if (NodeAccess::Get(*this).get(value) != simdjson::SUCCESS)
+        return 0;
+    return value;
+}
+
+std::uint64_t Node::GetUInt64() const {
+    if (!set_)
+        return 0;
+    std::uint64_t value = 0;
+    if (NodeAccess::Get(*this).get(value) != simdjson::SUCCESS)
+        return 0;
+    return value;
+}
+
+double Node::GetDouble() const {
+    if (!set_)
+        return 0;
+    double value = 0;
+    if (NodeAccess::Get(*this).get(value) != simdjson::SUCCESS)
+        return 0;
+    return value;
+}
+
+std::string_view Node::GetString() const {
+    if (!set_)
+        return {};
+    std::string_view value;
+    if (NodeAccess::Get(*this).get(value) != simdjson::SUCCESS)
+        return {};
+    return value;
+}
+
+bool Node::Member(std::string_view key, Node& out) const {
+    if (!set_)
+        return false;
+    dom::object object;
+    if (NodeAccess::Get(*this).get(object) != simdjson::SUCCESS)
+        return false;
+    dom::element element;
+    if (object.at_key(key).get(element) != simdjson::SUCCESS)
+        return false;
+    out = NodeAccess::Make(element);
+    return true;
+}
+
+void Node::ForEachElementImpl(ElementVisitor visitor, void* context) const {
+    if (!set_)
+        return;
+    dom::array array;
+    if (NodeAccess::Get(*this).get(array) != simdjson::SUCCESS)
+        return;
+    for (dom::element element : array) visitor(context, NodeAccess::Make(element));
+}
+
+void Node::ForEachMemberImpl(MemberVisitor visitor, void* context) const {
+    if (!set_)
+        return;
+    dom::object object;
+    if (NodeAccess::Get(*this).get(object) != simdjson::SUCCESS)
+        return;
+    for (dom::key_value_pair member : object) visitor(context, member.key, NodeAccess::Make(member.value));
+}
+
+double ReadNumber(const Node& node) {
+    switch (node.kind()) {
+        case Node::Kind::Integer:
+            return static_cast<double>(node.GetInt64());
+        case Node::Kind::Unsigned:
+            return static_cast<double>(node.GetUInt64());
+        case Node::Kind::Double:
+            return node.GetDouble();
+        default:
+            ThrowProblem("must be a number");
+    }
+}
+
+float ReadFloat(const Node& node) {
+    double value = ReadNumber(node);
+    // Converting a double beyond the float range is undefined; refuse it instead. Values up to
+    // half a unit above the largest float still round to it.
+    if (std::fabs(value) >= 0x1.ffffffp127) {
+        ThrowProblem("is out of range for a 32-bit float");
+    }
+    return static_cast<float>(value);
+}
+
+void ParseRoot(std::string_view text, std::size_t maxBytes, void (*read)(const Node&, void*), void* record) {
+    ThrowIfTooLarge(text.size(), maxBytes);
+    // Editors on Windows like to start UTF-8 files with a byte order mark.
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+
+    dom::parser parser;
+    dom::element root;
+    if (auto error = parser.parse(text.data(), text.size(), true).get(root); error != simdjson::SUCCESS) {
+        throw JsonError(std::string("Malformed JSON text: ") + simdjson::error_message(error));
+    }
+    if (root.type() != dom::element_type::OBJECT)
+        throw JsonError("JSON root must be an object");
+    try {
+        read(NodeAccess::Make(root), record);
+    } catch (const MemberError& e) {
+        throw JsonError("JSON member \"" + e.path + "\" " + e.problem);
+    }
+}
+
+Writer::Writer(JsonStyle style) : style_(style) {}
+
+void Writer::Indent() {
+    out_ += '\n';
+    out_.append(hasItems_.size() * 4, ' ');
+}
+
+void Writer::BeforeValue() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (hasItems_.empty())
+        return;
+    if (hasItems_.back())
+        out_ += ',';
+    hasItems_.back() = true;
+    if (style_ == JsonStyle::Pretty)
+        Indent();
+}
+
+void Writer::Close(char bracket) {
+    bool hadItems = hasItems_.back();
+    hasItems_.pop_back();
+    if (hadItems && style_ == JsonStyle::Pretty)
+        Indent();
+    out_ += bracket;
+}
+
+void Writer::BeginObject() {
+    BeforeValue();
+    out_ += '{';
+    hasItems_.push_back(false);
+}
+
+void Writer::EndObject() {
+    Close('}');
+}
+
+void Writer::BeginArray() {
+    BeforeValue();
+    out_ += '[';
+    hasItems_.push_back(false);
+}
+
+void Writer::EndArray() {
+    Close(']');
+}
+
+void Writer::Key(std::string_view name) {
+    String(name);
+    out_ += style_ == JsonStyle::Pretty ? ": " : ":";
+    afterKey_ = true;
+}
+
+void Writer::Bool(bool value) {
+    BeforeValue();
+    out_ += value ? "true" : "false";
+}
+
+void Writer::Int(std::int64_t value) {
+    BeforeValue();
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out_.append(buffer, result.ptr);
+}
+
+void Writer::UInt(std::uint64_t value) {
+    BeforeValue();
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out_.append(buffer, result.ptr);
+}
+
+void Writer::Float(float value) {
+    BeforeValue();
+    if (!std::isfinite(value)) {
+        out_ += '0';
+        return;
+    }
+    // "-0" would read back as the integer 0 and lose its sign.
+    if (value == 0 && std::signbit(value)) {
+        out_ += "-0.0";
+        return;
+    }
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // Readers take numbers as doubles first. For one pair of floats (±7.038531e-26) the shortest
+    // text then rounds twice to the neighbouring float; the exact double text avoids that.
+    double asRead = 0;
+    std::from_chars(buffer, result.ptr, asRead);
+    if (static_cast<float>(asRead) != value) {
+        result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value));
+    }
+    out_.append(buffer, result.ptr);
+}
+
+void Writer::Double(double value) {
+    BeforeValue();
+    if (!std::isfinite(value)) {
+        out_ += '0';
+        return;
+    }
+    if (value == 0 && std::signbit(value)) {
+        out_ += "-0.0";
+        return;
+    }
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out_.append(buffer, result.ptr);
+}
+
+void Writer::String(std::string_view value) {
+    BeforeValue();
+    out_ += '"';
+    for (size_t i = 0; i < value.size();) {
+        char32_t c = NextCodePoint(value, i);
+        switch (c) {
+            case '"':
+                out_ += "\\\"";
+                continue;
+            case '\\':
+                out_ += "\\\\";
+                continue;
+            case '\n':
+                out_ += "\\n";
+                continue;
+            case '\r':
+                out_ += "\\r";
+                continue;
+            case '\t':
+                out_ += "\\t";
+                continue;
+            case '\b':
+                out_ += "\\b";
+                continue;
+            case '\f':
+                out_ += "\\f";
+                continue;
+            default:
+                break;
+        }
+        if (c < 0x20) {
+            AppendEscape(out_, static_cast<unsigned>(c));
+        } else if (c < 0x80 || style_ == JsonStyle::Pretty) {
+            // Bytes that are not UTF-8 were turned into U+FFFD, so the text always reads back.
+            AppendUtf8(out_, c);
+        } else if (c < 0x10000) {
+            AppendEscape(out_, static_cast<unsigned>(c));
+        } else {
+            char32_t v = c - 0x10000;
+            AppendEscape(out_, static_cast<unsigned>(0xD800 + (v >> 10)));
+            AppendEscape(out_, static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
+        }
+    }
+    out_ += '"';
+}
+
+}  // namespace Lumo::IO::Json::detail

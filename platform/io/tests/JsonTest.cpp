@@ -1,0 +1,346 @@
+#include "platform/io/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using Lumo::IO::JsonError;
+using Lumo::IO::JsonStyle;
+namespace Json = Lumo::IO::Json;
+
+enum class Shade : std::int32_t { Light = 0, Dark = 1, Far = 70000 };
+
+struct Inner {
+    std::int32_t a = 5;
+    std::string s = "x";
+
+    template <class V>
+    void Visit(V&& v) {
+        v("a", a);
+        v("s", s);
+    }
+    bool operator==(const Inner&) const = default;
+};
+
+struct Sample {
+    bool flag = false;
+    std::int32_t i = 3;
+    std::int64_t big = 0;
+    float f = 1.5f;
+    double d = 0.25;
+    std::string text = "default";
+    Shade shade = Shade::Dark;
+    Inner inner;
+    std::vector<std::int32_t> numbers;
+    std::vector<Inner> inners;
+    std::map<std::string, float> weights;
+    std::vector<std::string> words;
+    std::vector<bool> bits;
+    std::string notStored = "never written";
+
+    template <class V>
+    void Visit(V&& v) {
+        v("flag", flag);
+        v("i", i);
+        v("big", big);
+        v("f", f);
+        v("d", d);
+        v("text", text);
+        v("shade", shade);
+        v("inner", inner);
+        v("numbers", numbers);
+        v("inners", inners);
+        v("weights", weights);
+        v("words", words);
+        v("bits", bits);
+    }
+    bool operator==(const Sample&) const = default;
+};
+
+struct OneFloat {
+    float f = 0;
+    template <class V>
+    void Visit(V&& v) {
+        v("f", f);
+    }
+};
+
+struct OneString {
+    std::string s;
+    template <class V>
+    void Visit(V&& v) {
+        v("s", s);
+    }
+};
+
+Sample Filled() {
+    Sample s;
+    s.flag = true;
+    s.i = -2147483647 - 1;
+    s.big = 9007199254740993LL;
+    s.f = 0.1f;
+    s.d = 1.0 / 3.0;
+    s.text = "quote \" backslash \\ tab \t newline \n café 😀";
+    s.shade = Shade::Far;
+    s.inner = {42, "inner"};
+    s.numbers = {1, -2, 2147483647};
+    s.inners = {{1, "one"}, {2, ""}};
+    s.weights = {{"a", 0.5f}, {"b c", -4.1f}};
+    s.words = {"", "two words"};
+    s.bits = {true, false, true};
+    return s;
+}
+
+TEST(JsonTest, RoundTripsEveryFieldTypeInBothStyles) {
+    for (JsonStyle style : {JsonStyle::Pretty, JsonStyle::Compact}) {
+        const Sample original = Filled();
+        const std::string text = Json::Write(original, style);
+        Sample back = Json::Parse<Sample>(text);
+        back.notStored = original.notStored;
+        EXPECT_EQ(back, original) << text;
+        EXPECT_EQ(text.find("notStored"), std::string::npos);
+    }
+}
+
+TEST(JsonTest, PrettyOutputIsIndentedByFourSpacesInFieldOrder) {
+    Sample s;
+    s.numbers = {1, 2};
+    s.inners = {{7, "q"}};
+    const std::string expected = R"({
+    "flag": false,
+    "i": 3,
+    "big": 0,
+    "f": 1.5,
+    "d": 0.25,
+    "text": "default",
+    "shade": 1,
+    "inner": {
+        "a": 5,
+        "s": "x"
+    },
+    "numbers": [
+        1,
+        2
+    ],
+    "inners": [
+        {
+            "a": 7,
+            "s": "q"
+        }
+    ],
+    "weights": {},
+    "words": [],
+    "bits": []
+})";
+    EXPECT_EQ(Json::Write(s, JsonStyle::Pretty), expected);
+}
+
+TEST(JsonTest, CompactOutputHasNoWhitespace) {
+    Sample s;
+    s.weights = {{"k", 2}};
+    EXPECT_EQ(
+        Json::Write(s, JsonStyle::Compact),
+        R"({"flag":false,"i":3,"big":0,"f":1.5,"d":0.25,"text":"default","shade":1,"inner":{"a":5,"s":"x"},)"
+        R"("numbers":[],"inners":[],"weights":{"k":2},"words":[],"bits":[]})");
+}
+
+TEST(JsonTest, MissingMembersAndNullsKeepDefaultsAndUnknownMembersAreIgnored) {
+    struct Case {
+        const char* text;
+        Sample expected;
+    };
+    Sample partial;
+    partial.i = 9;
+    partial.inner.s = "changed";
+    Sample nullElements;
+    nullElements.inners = {{5, "x"}, {1, "x"}};
+    nullElements.numbers = {0, 4};
+    const Case cases[] = {
+        {"{}", Sample{}},
+        {R"({"i": 9, "inner": {"s": "changed"}})", partial},
+        {R"({"unknown": [1, {"deep": null}], "i": 9, "inner": {"s": "changed", "z": true}, "other": "x"})",
+         partial},
+        {R"({"i": null, "text": null, "inner": null, "numbers": null, "f": null})", Sample{}},
+        {R"({"inners": [null, {"a": 1}], "numbers": [null, 4]})", nullElements},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Json::Parse<Sample>(c.text), c.expected) << c.text;
+    }
+}
+
+TEST(JsonTest, ParseIntoStartsFromTheCallersRecord) {
+    Sample record;
+    record.text = "mine";
+    record.numbers = {1, 2, 3};
+    Json::ParseInto(R"({"i": 11, "numbers": [5]})", record);
+    EXPECT_EQ(record.text, "mine");
+    EXPECT_EQ(record.i, 11);
+    EXPECT_EQ(record.numbers, std::vector<std::int32_t>{5});
+}
+
+TEST(JsonTest, BadTextIsAJsonErrorWithAClearMessage) {
+    struct Case {
+        std::string text;
+        std::string message;  // expected what(); a trailing '*' means "starts with"
+    };
+    const std::string deep = R"({"inner": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const Case cases[] = {
+        {"", "Malformed JSON text: *"},
+        {"{", "Malformed JSON text: *"},
+        {R"({"i": 1,)", "Malformed JSON text: *"},
+        {R"({"text": "abc)", "Malformed JSON text: *"},
+        {R"({"i": 1} trailing)", "Malformed JSON text: *"},
+        {"{\"text\": \"\xff\xfe\"}", "Malformed JSON text: *"},
+        {R"({"i": 01})", "Malformed JSON text: *"},
+        {R"({"f": NaN})", "Malformed JSON text: *"},
+        {deep, "Malformed JSON text: *"},
+        {"[1, 2]", "JSON root must be an object"},
+        {R"("text")", "JSON root must be an object"},
+        {"null", "JSON root must be an object"},
+        {R"({"i": "3"})", R"(JSON member "i" must be an integer)"},
+        {R"({"i": 1.5})", R"(JSON member "i" must be an integer)"},
+        {R"({"i": 2147483648})", R"(JSON member "i" is out of range for a 32-bit integer)"},
+        {R"({"i": -2147483649})", R"(JSON member "i" is out of range for a 32-bit integer)"},
+        {R"({"big": 9223372036854775808})", R"(JSON member "big" is out of range for a 64-bit integer)"},
+        {R"({"shade": 4294967296})", R"(JSON member "shade" is out of range for a 32-bit integer)"},
+        {R"({"flag": 1})", R"(JSON member "flag" must be true or false)"},
+        {R"({"f": "1"})", R"(JSON member "f" must be a number)"},
+        {R"({"f": 1e39})", R"(JSON member "f" is out of range for a 32-bit float)"},
+        {R"({"d": true})", R"(JSON member "d" must be a number)"},
+        {R"({"text": 5})", R"(JSON member "text" must be a string)"},
+        {R"({"inner": []})", R"(JSON member "inner" must be an object)"},
+        {R"({"numbers": {}})", R"(JSON member "numbers" must be an array)"},
+        {R"({"numbers": [1, "a"]})", R"(JSON member "numbers[1]" must be an integer)"},
+        {R"({"inners": [{}, {"a": false}]})", R"(JSON member "inners[1].a" must be an integer)"},
+        {R"({"weights": {"w": []}})", R"(JSON member "weights.w" must be a number)"},
+        {R"({"weights": []})", R"(JSON member "weights" must be an object)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Json::Parse<Sample>(c.text);
+            ADD_FAILURE() << "no error for " << c.text.substr(0, 60);
+        } catch (const JsonError& e) {
+            const std::string what = e.what();
+            if (c.message.back() == '*') {
+                const std::string prefix = c.message.substr(0, c.message.size() - 1);
+                EXPECT_EQ(what.substr(0, prefix.size()), prefix) << c.text.substr(0, 60);
+                EXPECT_GT(what.size(), prefix.size()) << "the parser's reason is missing";
+            } else {
+                EXPECT_EQ(what, c.message) << c.text.substr(0, 60);
+            }
+        }
+    }
+}
+
+TEST(JsonTest, TextAboveTheSizeCapIsRefusedBeforeParsing) {
+    const std::string text = R"({"i": 12345})";
+    EXPECT_EQ(Json::Parse<Sample>(text, text.size()).i, 12345);
+    try {
+        Json::Parse<Sample>(text, text.size() - 1);
+        FAIL() << "no error";
+    } catch (const JsonError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "JSON text is larger than " + std::to_string(text.size() - 1) + " bytes");
+    }
+    EXPECT_EQ(Json::kDefaultMaxBytes, 64u * 1024u * 1024u);
+}
+
+TEST(JsonTest, ALeadingByteOrderMarkIsAccepted) {
+    EXPECT_EQ(Json::Parse<Sample>("\xEF\xBB\xBF{\"i\": 4}").i, 4);
+}
+
+TEST(JsonTest, FloatsAreWrittenInTheirShortestForm) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.1f, "0.1"},
+        {4.1f, "4.1"},
+        {1.0f, "1"},
+        {70.0f, "70"},
+        {1.2345f, "1.2345"},
+        {-0.5f, "-0.5"},
+        {-0.0f, "-0.0"},
+        {std::numeric_limits<float>::denorm_min(), "1e-45"},
+        {std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {std::numeric_limits<float>::quiet_NaN(), "0"},
+        {std::numeric_limits<float>::infinity(), "0"},
+        {-std::numeric_limits<float>::infinity(), "0"},
+    };
+    for (const auto& c : cases) {
+        OneFloat record{c.value};
+        EXPECT_EQ(Json::Write(record, JsonStyle::Compact), std::string(R"({"f":)") + c.text + "}") << c.value;
+    }
+}
+
+TEST(JsonTest, FloatsReadBackBitForBit) {
+    std::vector<std::uint32_t> patterns = {0x00000000u, 0x80000000u, 0x00000001u, 0x007FFFFFu, 0x00800000u,
+                                           0x7F7FFFFFu, 0x3DCCCCCDu, 0x40833333u,
+                                           // The shortest text of these reads back wrong through a double.
+                                           0x15AE43FDu, 0x95AE43FDu};
+    for (std::uint64_t bits = 12345; bits < 0x100000000ull; bits += 9973 * 13) {
+        patterns.push_back(static_cast<std::uint32_t>(bits));
+    }
+    for (std::uint32_t bits : patterns) {
+        float value = std::bit_cast<float>(bits);
+        if (!std::isfinite(value))
+            continue;
+        OneFloat back = Json::Parse<OneFloat>(Json::Write(OneFloat{value}, JsonStyle::Compact));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(back.f), bits) << value;
+    }
+}
+
+TEST(JsonTest, AnIntegerMayStandForAFloat) {
+    EXPECT_EQ(Json::Parse<OneFloat>(R"({"f": 1})").f, 1.0f);
+    EXPECT_EQ(Json::Parse<OneFloat>(R"({"f": -70})").f, -70.0f);
+    EXPECT_EQ(Json::Parse<OneFloat>(R"({"f": 18446744073709551615})").f, 18446744073709551615.0f);
+    // Just below the rounding edge of the largest float, and at it.
+    EXPECT_EQ(Json::Parse<OneFloat>(R"({"f": 3.40282356e38})").f, std::numeric_limits<float>::max());
+    EXPECT_THROW(Json::Parse<OneFloat>(R"({"f": 3.40282357e38})"), JsonError);
+}
+
+TEST(JsonTest, StringsAreEscapedPerStyle) {
+    struct Case {
+        std::string value;
+        const char* pretty;
+        const char* compact;
+        bool valid = true;
+    };
+    const Case cases[] = {
+        {"plain", R"("plain")", R"("plain")"},
+        {"a\"b\\c/d", R"("a\"b\\c/d")", R"("a\"b\\c/d")"},
+        {"\n\r\t\b\f", R"("\n\r\t\b\f")", R"("\n\r\t\b\f")"},
+        {std::string("\x01\x1f\0", 3), R"("\u0001\u001f\u0000")", R"("\u0001\u001f\u0000")"},
+        {"café", "\"café\"", R"("caf\u00e9")"},
+        {"€", "\"€\"", R"("\u20ac")"},
+        {"😀", "\"😀\"", R"("\ud83d\ude00")"},
+        // Bytes that are not UTF-8 cannot be kept: they become U+FFFD so the file still reads.
+        {"a\xff"
+         "b",
+         "\"a\xEF\xBF\xBD"
+         "b\"",
+         R"("a\ufffdb")", false},
+        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\"", R"("\ufffd\ufffd")", false},
+        {"\xE2\x82", "\"\xEF\xBF\xBD\xEF\xBF\xBD\"", R"("\ufffd\ufffd")", false},
+    };
+    for (const auto& c : cases) {
+        OneString record{c.value};
+        EXPECT_EQ(Json::Write(record, JsonStyle::Pretty), std::string("{\n    \"s\": ") + c.pretty + "\n}");
+        const std::string compact = Json::Write(record, JsonStyle::Compact);
+        EXPECT_EQ(compact, std::string(R"({"s":)") + c.compact + "}");
+        for (char ch : compact) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << compact;
+        // Valid text reads back unchanged from both styles.
+        if (c.valid) {
+            EXPECT_EQ(Json::Parse<OneString>(compact).s, c.value);
+            EXPECT_EQ(Json::Parse<OneString>(Json::Write(record, JsonStyle::Pretty)).s, c.value);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "platform/io/Url.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lumo::IO::Url;
+using Lumo::IO::UrlError;
+
+TEST(UrlTest, ParsesThePartsOfAbsoluteUrls) {
+    struct Case {
+        const char* text;
+        const char* scheme;
+        const char* host;
+        int port;
+        const char* path;
+        const char* query;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"https://cdn.example.com/videos/Old%20Town/clip%201.mp4?sig=x", "https", "cdn.example.com", 443,
+         "/videos/Old%20Town/clip%201.mp4", "sig=x", ""},
+        {"http://h/videos/Old Town/clip 1.mp4", "http", "h", 80, "/videos/Old%20Town/clip%201.mp4", "", ""},
+        {"http://h:8080/a+b%2Bc.mp4#frag", "http", "h", 8080, "/a+b%2Bc.mp4", "", "frag"},
+        {"http://h", "http", "h", 80, "/", "", ""},
+        {"http://h/a/./b/../c/", "http", "h", 80, "/a/c/", "", ""},
+        {"http://h/../../etc/passwd", "http", "h", 80, "/etc/passwd", "", ""},
+        {"http://h/%2E%2E/x", "http", "h", 80, "/%2E%2E/x", "", ""},
+        {"http://h/é", "http", "h", 80, "/%C3%A9", "", ""},
+        {"http://h/a b?c d#e f", "http", "h", 80, "/a%20b", "c%20d", "e%20f"},
+        {"  http://h/trimmed \n", "http", "h", 80, "/trimmed", "", ""},
+        {"http://127.0.0.1:5000/x", "http", "127.0.0.1", 5000, "/x", "", ""},
+        {"lumo://store/x", "lumo", "store", -1, "/x", "", ""},
+        {"file:///tmp/a b", "file", "", -1, "/tmp/a%20b", "", ""},
+    };
+    for (const auto& c : cases) {
+        auto url = Url::Parse(c.text);
+        ASSERT_TRUE(url) << c.text;
+        EXPECT_EQ(url->scheme(), c.scheme) << c.text;
+        EXPECT_EQ(url->host(), c.host) << c.text;
+        EXPECT_EQ(url->port(), c.port) << c.text;
+        EXPECT_EQ(url->path(), c.path) << c.text;
+        EXPECT_EQ(url->query(), c.query) << c.text;
+        EXPECT_EQ(url->fragment(), c.fragment) << c.text;
+        EXPECT_EQ(Url::ParseOrThrow(c.text), *url);
+    }
+}
+
+TEST(UrlTest, RejectsTextThatIsNotAnAbsoluteUrl) {
+    for (const char* text : {"", "   ", "videos/clip.mp4", "/videos/clip.mp4", "http://",
+                             "http://ex ample.com/x", "://nohost"}) {
+        EXPECT_FALSE(Url::Parse(text)) << text;
+        try {
+            Url::ParseOrThrow(text);
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const UrlError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Invalid URI: ", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(UrlTest, ErrorsLeaveOutTheQuery) {
+    try {
+        Url::ParseOrThrow("relative/path?token=secret");
+        FAIL() << "no error";
+    } catch (const UrlError& e) {
+        EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("relative/path"), std::string::npos) << e.what();
+    }
+}
+
+TEST(UrlTest, ResolvesReferencesAgainstTheUrl) {
+    struct Case {
+        const char* base;
+        const char* relative;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"http://h/videos/Old%20Town/clip.mp4?sig=x", ".", "http://h/videos/Old%20Town/"},
+        {"http://h/videos/dir/", ".", "http://h/videos/dir/"},
+        {"http://h/a/b/c.lumo", "../d.lumo", "http://h/a/d.lumo"},
+        {"http://h/a/b/c.lumo", "/root.lumo", "http://h/root.lumo"},
+        {"http://h/a/b/c.lumo", "new name.mp4", "http://h/a/b/new%20name.mp4"},
+        {"http://h/a/b/c.lumo", "?q=1", "http://h/a/b/c.lumo?q=1"},
+        {"http://h/a/b/c.lumo", "https://other/x", "https://other/x"},
+        {"http://h/a/b/c.lumo", "//other/y", "http://other/y"},
+        {"http://h/a", "../../../x", "http://h/x"},
+    };
+    for (const auto& c : cases) {
+        auto base = Url::Parse(c.base);
+        ASSERT_TRUE(base) << c.base;
+        auto resolved = base->Resolve(c.relative);
+        ASSERT_TRUE(resolved) << c.base << " + " << c.relative;
+        EXPECT_EQ(resolved->ToString(), c.expected) << c.base << " + " << c.relative;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "player/AppsTransitionManager.h"
+
+#include "platform/scene/Engine.h"
+#include "player/MainController.h"
+
+namespace Lumo::Player {
+
+void AppsTransitionManager::Awake() {
+    if (!ClaimInstance()) {
+        gameObject().Destroy();
+        return;
+    }
+    engine().DontDestroyOnLoad(gameObject());
+}
+
+void AppsTransitionManager::SetHasTransitioned(bool value) {
+    hasTransitioned = value;
+    if (value) {
+        if (MainController* main = MainController::instance()) {
+            main->mainControllerState = MainControllerState::startVRStraight;
+        }
+    }
+}
+
+}  // namespace Lumo::Player

@@ -1,0 +1,323 @@
+#include "player/MultiMediaController.h"
+
+#include <algorithm>
+
+#include "content/ToolRuntime.h"
+#include "delivery/CacheUtils.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/media/VideoPlayer.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Material.h"
+#include "platform/ui/Text.h"
+#include "player/BaseMusicPlayer.h"
+#include "player/MainController.h"
+#include "player/SFX.h"
+#include "player/StatusTextView.h"
+#include "player/VideoDimmer.h"
+
+namespace Lumo {
+
+namespace {
+
+constexpr const char* kFilePrefix = "file://";
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Listener failures of the UI events: the message, then the full chain.
+void ReportUiListenerError(const std::exception& e) {
+    Log::Error(e.what());
+    StatusTextView::LogException(e);
+}
+
+}  // namespace
+
+void MultiMediaController::Awake() {
+    ClaimInstance();
+    if (Media::VideoPlayer* player = nativeVideoPlayer.Get()) {
+        player->ReleaseTargetTexture();
+        Ref<MultiMediaController> self(this);
+        playerTokens_.push_back(player->errorReceived.Add([self](const std::string& message) {
+            if (self) self->OnVideoError(message);
+        }));
+        playerTokens_.push_back(player->prepareCompleted.Add([self] {
+            if (self) self->OnPrepared();
+        }));
+        playerTokens_.push_back(player->loopPointReached.Add([self] {
+            if (self) self->OnVideoEnd();
+        }));
+    }
+    uiMaterialsColorPropertyIds.clear();
+    for (size_t i = 0; i < UIMaterials.size(); ++i) {
+        uiMaterialsColorPropertyIds.push_back(UI::Material::PropertyToID(ColorPropertyName));
+    }
+    TuroOffUI();
+}
+
+void MultiMediaController::OnDestroy() {
+    if (Media::VideoPlayer* player = nativeVideoPlayer.Get()) {
+        for (ListenerToken token : playerTokens_) {
+            player->errorReceived.Remove(token);
+            player->prepareCompleted.Remove(token);
+            player->loopPointReached.Remove(token);
+        }
+    }
+    playerTokens_.clear();
+}
+
+void MultiMediaController::StartSetChange() {
+    if (!currentExperience || !currentExperience->CurrentSet()) {
+        Log::Warning("No video set to load");
+        return;
+    }
+    StartRoutine(SetChange());
+}
+
+void MultiMediaController::LoadSet(int videoID, bool _autoPlayVideo) {
+    if (!currentExperience) {
+        Log::Warning("No video set to load");
+        return;
+    }
+    autoPlayVideo = _autoPlayVideo;
+    currentExperience->LoadSet(videoID);
+    StartSetChange();
+}
+
+void MultiMediaController::LoadSet(const VideoSet& v) { LoadSet(v.videoID, true); }
+
+void MultiMediaController::LoadPrevSet() {
+    if (!currentExperience) return;
+    if (VideoSet* previous = currentExperience->PreviousSet()) {
+        currentExperience->LoadSet(previous->videoID);
+        StartSetChange();
+    }
+}
+
+void MultiMediaController::LoadNextSet() {
+    if (!currentExperience) return;
+    if (VideoSet* next = currentExperience->NextSet()) {
+        currentExperience->LoadSet(next->videoID);
+        StartSetChange();
+    }
+}
+
+void MultiMediaController::LoadAltSet() {
+    if (!currentExperience) return;
+    VideoSet* set = currentExperience->CurrentSet();
+    if (!set) return;
+    set->isPlayingAltVideo = !set->isPlayingAltVideo;
+    altVideoLoadIsTriggered = true;
+    StartSetChange();
+}
+
+void MultiMediaController::LoadHomeSet() {
+    if (!currentExperience || currentExperience->videoSets.empty()) {
+        Log::Warning("LoadHomeSet failed");
+        return;
+    }
+    const auto& sets = currentExperience->videoSets;
+    auto home = std::find_if(sets.begin(), sets.end(),
+                             [this](const VideoSet& s) { return !HomeVideoSetName.empty() && s.videoName == HomeVideoSetName; });
+    LoadSet(home != sets.end() ? home->videoID : sets.front().videoID, true);
+}
+
+Routine MultiMediaController::SetChange() {
+    // 1. Show that something loads.
+    if (loadingIndicator) loadingIndicator->SetActive(true);
+    co_await EndOfFrame();
+
+    // 2. Stop what plays.
+    transitionTimer = 0;
+    if (nativeVideoPlayer) nativeVideoPlayer->Stop();
+    co_await EndOfFrame();
+
+    // Hold the experience: a new one may replace it while this change waits.
+    std::shared_ptr<Experience> experience = currentExperience;
+    if (!experience) co_return;
+    VideoSet* set = experience->CurrentSet();
+    if (!set) co_return;
+    Media::VideoPlayer* player = nativeVideoPlayer.Get();
+
+    // 3. Choose the source.
+    onlineFallback_ = set->ActiveURL();
+    if (auto clip = set->VideoClip()) {
+        playedLocation_ = clip->path;
+        if (player) {
+            player->source = Media::VideoSource::VideoClip;
+            player->clip = clip;
+        }
+    } else {
+        playedLocation_ = set->VideoURL();
+        if (player) {
+            player->source = Media::VideoSource::Url;
+            player->url = playedLocation_;
+        }
+    }
+    if (playedLocation_ == onlineFallback_) onlineFallback_.clear();
+
+    // 4. Announce the set, turn the rig, prepare.
+    onVideoSetChanged.RaiseGuarded([](const std::exception& e) { StatusTextView::LogException(e); }, *set);
+    if (Player::MainController* main = Player::MainController::instance()) main->SetCameraInitialRotation();
+    if (player) {
+        player->ReleaseTargetTexture();
+        player->Prepare();
+    }
+    if (vDimmer) vDimmer->SetDimLevel(VideoDimLevel::black);
+
+    // 5. Waiting step, first pass.
+    for (VideoSet& each : experience->videoSets) each.DeactivateSet();
+    TuroOffUI();
+    UpdateSeasonSwitch(*set);
+
+    // 6. Wait for the first frame.
+    while (!newVideoIsLoaded) co_await NextFrame();
+    if (player) player->Play();
+    if (loadingIndicator) loadingIndicator->SetActive(false);
+    // The set may have been replaced while we waited; count the visit on the one now current.
+    if (VideoSet* current = experience->CurrentSet()) {
+        current->ActivateSet();
+        set = current;
+    }
+    newVideoIsLoaded = false;
+
+    // 7. Fade in.
+    if (musicPlayer) musicPlayer->SetVolume(set->lowerMusic ? lowerMusicAudio : higherMusicAudio);
+    if (player) player->SetDirectAudioVolume(0, videoVolume);
+    altVideoLoadIsTriggered = false;
+    if (experienceTitleText) experienceTitleText->text = set->videoName;
+    if (VideoSet* next = experience->NextSet(); next && nextExperienceTitleText) {
+        nextExperienceTitleText->text = next->videoName;
+    }
+    if (VideoSet* previous = experience->PreviousSet(); previous && prevExperienceTitleText) {
+        prevExperienceTitleText->text = previous->videoName;
+    }
+    if (vDimmer) vDimmer->SetDimLevel(VideoDimLevel::lit);
+    if (!turnOnUi_.IsRunning()) turnOnUi_ = StartRoutine(TurnOnUI());
+    co_await WaitForRoutine(turnOnUi_);
+}
+
+void MultiMediaController::UpdateSeasonSwitch(const VideoSet& set) {
+    if (seasonSwitchButton) seasonSwitchButton->SetActive(!set.onlineAltVideoURL.empty());
+}
+
+void MultiMediaController::OnPrepared() {
+    Log::Info("VIDEO: First Frame Ready");
+    newVideoIsLoaded = true;
+    if (!autoPlayVideo) StartRoutine(HoldFirstFrame());
+}
+
+Routine MultiMediaController::HoldFirstFrame() {
+    co_await EndOfFrame();
+    if (Media::VideoPlayer* player = nativeVideoPlayer.Get()) {
+        player->Pause();
+        player->StepForward();
+    }
+}
+
+void MultiMediaController::OnVideoError(const std::string& message) {
+    Log::Error(message);
+    const bool fromCache = StartsWith(playedLocation_, kFilePrefix);
+    StatusTextView::TryWriteText(fromCache ? "Cache is corrupted. Deleting file. Will try to stream video online"
+                                           : "Unknown error. Trying to stream video online",
+                                 5, LogType::Error);
+    newVideoIsLoaded = false;
+
+    // Do what the message announces, once per set change: drop a damaged cached copy and
+    // stream the online URL instead. An online URL that fails is not retried.
+    if (fromCache) Cache::CacheUtils::ClearFileFromCache(playedLocation_.substr(std::string(kFilePrefix).size()));
+    Media::VideoPlayer* player = nativeVideoPlayer.Get();
+    if (!onlineFallback_.empty() && player) {
+        playedLocation_ = std::exchange(onlineFallback_, {});
+        player->source = Media::VideoSource::Url;
+        player->url = playedLocation_;
+        player->Prepare();
+    }
+}
+
+void MultiMediaController::OnVideoEnd() {
+    Log::Info("VIDEO: Ended");
+    auto report = [](const std::exception& e) { StatusTextView::LogException(e); };
+    GenericVideoPlayerOnVideoEndDelegate.RaiseGuarded(report);
+    GenericVideoPlayerOnVideoEndEvent.RaiseGuarded(report);
+}
+
+void MultiMediaController::ApplyUiAlpha(float alpha) {
+    for (auto& group : uiObjects) {
+        if (group) group->alpha = alpha;
+    }
+    for (size_t i = 0; i < UIMaterials.size(); ++i) {
+        if (!UIMaterials[i]) continue;
+        const int id = i < uiMaterialsColorPropertyIds.size() ? uiMaterialsColorPropertyIds[i]
+                                                                 : UI::Material::PropertyToID(ColorPropertyName);
+        Color c = UIMaterials[i]->GetColor(id);
+        c.a = alpha;
+        UIMaterials[i]->SetColor(id, c);
+    }
+}
+
+Routine MultiMediaController::TurnOnUI() {
+    co_await WaitForSeconds(uiTurnOnDelayTime);
+    // The fade follows game time: alpha 0 in the frame it starts, 1 once transitionTime has
+    // passed, one step per frame.
+    transitionTimer = 0;
+    ApplyUiAlpha(transitionTime > 0 ? 0.0f : 1.0f);
+    while (transitionTimer < transitionTime) {
+        co_await NextFrame();
+        transitionTimer = std::clamp(transitionTimer + Time().deltaTime, 0.0f, transitionTime);
+        ApplyUiAlpha(transitionTimer / transitionTime);
+    }
+    co_await EndOfFrame();
+    for (auto& group : uiObjects) {
+        if (!group) continue;
+        group->interactable = true;
+        group->blocksRaycasts = true;
+    }
+    OnTurnOnUi.RaiseGuarded(ReportUiListenerError);
+}
+
+void MultiMediaController::CallTurnOnUI() {
+    if (!turnOnUi_.IsRunning()) turnOnUi_ = StartRoutine(TurnOnUI());
+}
+
+void MultiMediaController::TuroOffUI() {
+    // A fade-in still running would bring the UI back during the load.
+    turnOnUi_.Stop();
+    for (auto& group : uiObjects) {
+        if (!group) continue;
+        group->alpha = 0;
+        group->interactable = false;
+        group->blocksRaycasts = false;
+    }
+    ApplyUiAlpha(0);
+    OnTurnOffUi.RaiseGuarded(ReportUiListenerError);
+}
+
+void MultiMediaController::PauseVideo() {
+    if (nativeVideoPlayer) nativeVideoPlayer->Pause();
+}
+
+void MultiMediaController::UnpauseVideo() {
+    if (nativeVideoPlayer) nativeVideoPlayer->Play();
+}
+
+void MultiMediaController::StopVideo() {
+    if (nativeVideoPlayer) nativeVideoPlayer->Stop();
+}
+
+void MultiMediaController::OnMuteAllAudio() {
+    if (musicPlayer) musicPlayer->Mute(true);
+    if (SFX* sfx = SFX::instance()) sfx->Mute(true);
+    if (nativeVideoPlayer) nativeVideoPlayer->SetDirectAudioVolume(0, 0);
+}
+
+void MultiMediaController::OnUnmuteAllAudio() {
+    if (musicPlayer) musicPlayer->Mute(false);
+    if (SFX* sfx = SFX::instance()) sfx->Mute(false);
+    if (nativeVideoPlayer) nativeVideoPlayer->SetDirectAudioVolume(0, videoVolume);
+}
+
+double MultiMediaController::VideoTimeStamp() const {
+    return nativeVideoPlayer ? nativeVideoPlayer->time() : -1;
+}
+
+}  // namespace Lumo

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include "platform/media/AudioSource.h"
+#include "platform/media/VideoPlayer.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Material.h"
+#include "platform/ui/Renderer.h"
+#include "player/MusicPlayer.h"
+#include "player/SFX.h"
+#include "player/StatusTextView.h"
+#include "player/VideoDimmer.h"
+#include "player/tests/PlayerTestScene.h"
+
+namespace Lumo::Testing {
+namespace {
+
+class MultiMediaControllerTest : public PlayerTest {
+protected:
+    // Frames until the video plays; returns the frame count at which it started.
+    std::int64_t RunUntilPlaying() {
+        EXPECT_TRUE(engine->RunUntil([&] { return scene.video->isPlaying(); }, 640));
+        return Time().frameCount;
+    }
+    float UiAlpha() const { return scene.playerUi->alpha; }
+    Media::AudioSource& MusicSource() { return *engine->Find("Music")->GetComponent<Media::AudioSource>(); }
+};
+
+TEST_F(MultiMediaControllerTest, SetChangeRunsItsStepsInFrameOrder) {
+    StartOn(MakeTour(3));
+    SceneObject* indicator = nullptr;
+    for (auto* child : engine->Find("PlayerCanvas")->children()) {
+        if (child->name() == "LoadingIndicator") indicator = child;
+    }
+    ASSERT_NE(indicator, nullptr);
+    std::int64_t changedAt = 0;
+    scene.media->onVideoSetChanged.Add([&](VideoSet& set) {
+        changedAt = Time().frameCount;
+        EXPECT_EQ(set.videoID, 2);
+    });
+
+    const std::int64_t requested = Time().frameCount;
+    scene.media->LoadNextSet();
+    EXPECT_TRUE(indicator->activeSelf());
+    EXPECT_TRUE(scene.video->isPlaying());  // stopped only at the end of the next frame
+
+    engine->Frame();  // end of frame: stop
+    EXPECT_FALSE(scene.video->isPlaying());
+    EXPECT_EQ(changedAt, 0);
+
+    engine->Frame();  // end of frame: source chosen, announced, prepared, UI off
+    EXPECT_EQ(changedAt, requested + 2);
+    EXPECT_EQ(scene.video->url, "http://store.test/videos/s2.mp4");
+    auto* dimmer = engine->Find("VideoSphere")->GetComponent<VideoDimmer>();
+    EXPECT_EQ(dimmer->curDimLevel, VideoDimLevel::black);
+    EXPECT_EQ(UiAlpha(), 0.0f);
+    EXPECT_FALSE(scene.playerUi->interactable);
+
+    const std::int64_t played = RunUntilPlaying();
+    EXPECT_TRUE(log.Contains(Log::Level::Info, "VIDEO: First Frame Ready"));
+    EXPECT_FALSE(indicator->activeSelf());
+    EXPECT_EQ(Current().VisitsCounter, 1);
+    EXPECT_TRUE(Current().gotVisited);
+    EXPECT_EQ(dimmer->curDimLevel, VideoDimLevel::lit);
+    EXPECT_EQ(engine->Find("ExperienceTitle")->GetComponent<UI::Text>()->text, "S2");
+    EXPECT_EQ(engine->Find("NextTitle")->GetComponent<UI::Text>()->text, "S3");
+    EXPECT_EQ(engine->Find("PreviousTitle")->GetComponent<UI::Text>()->text, "S1");
+
+    // The fade starts uiTurnOnDelayTime (32 frames) after playback and takes transitionTime
+    // (32 frames), one step per frame.
+    bool turnedOn = false;
+    scene.media->OnTurnOnUi.Add([&] { turnedOn = true; });
+    while (Time().frameCount < played + 32) {
+        engine->Frame();
+        EXPECT_EQ(UiAlpha(), 0.0f) << "frame " << Time().frameCount - played;
+    }
+    engine->Frame();
+    EXPECT_FLOAT_EQ(UiAlpha(), 1.0f / 32);
+    engine->RunFrames(15);
+    EXPECT_FLOAT_EQ(UiAlpha(), 0.5f);
+    engine->RunFrames(15);
+    EXPECT_LT(UiAlpha(), 1.0f);
+    EXPECT_FALSE(turnedOn);
+    engine->Frame();
+    EXPECT_EQ(Time().frameCount, played + 64);
+    EXPECT_FLOAT_EQ(UiAlpha(), 1.0f);
+    EXPECT_TRUE(turnedOn);
+    EXPECT_TRUE(scene.playerUi->interactable);
+    EXPECT_TRUE(scene.playerUi->blocksRaycasts);
+}
+
+TEST_F(MultiMediaControllerTest, NextAndPreviousWrapAtTheEnds) {
+    StartOn(MakeTour(3));
+    scene.media->LoadPrevSet();
+    WaitForUi();
+    EXPECT_EQ(Current().videoID, 3);
+    scene.media->LoadNextSet();
+    WaitForUi();
+    EXPECT_EQ(Current().videoID, 1);
+    EXPECT_EQ(Current().VisitsCounter, 2);
+}
+
+TEST_F(MultiMediaControllerTest, AltSwitchesBetweenTheTwoVideosOfASet) {
+    StartOn(MakeTour(2));
+    scene.media->LoadAltSet();
+    WaitForUi();
+    EXPECT_TRUE(Current().isPlayingAltVideo);
+    EXPECT_EQ(scene.video->url, "http://store.test/videos/s1-alt.mp4");
+    scene.media->LoadAltSet();
+    WaitForUi();
+    EXPECT_FALSE(Current().isPlayingAltVideo);
+    EXPECT_EQ(scene.video->url, "http://store.test/videos/s1.mp4");
+}
+
+TEST_F(MultiMediaControllerTest, SeasonSwitchShowsOnlyForSetsWithAnAlternative) {
+    StartOn(MakeTour(2));
+    SceneObject* seasonSwitch = scene.media->seasonSwitchButton.Get();
+    EXPECT_TRUE(seasonSwitch->activeSelf());
+    scene.media->LoadNextSet();
+    WaitForUi();
+    EXPECT_FALSE(seasonSwitch->activeSelf());
+}
+
+TEST_F(MultiMediaControllerTest, MusicIsLoweredForSetsThatAskForIt) {
+    Experience tour = MakeTour(3);
+    tour.videoSets[1].lowerMusic = true;
+    StartOn(tour);
+    EXPECT_FLOAT_EQ(MusicSource().volume, 1.0f);
+    scene.media->LoadNextSet();
+    WaitForUi();
+    EXPECT_FLOAT_EQ(MusicSource().volume, 0.1f);
+    scene.media->LoadNextSet();
+    WaitForUi();
+    EXPECT_FLOAT_EQ(MusicSource().volume, 1.0f);
+}
+
+TEST_F(MultiMediaControllerTest, WithoutAutoPlayTheFirstFrameStaysStillAndTheUiStillFadesIn) {
+    StartOn(MakeTour(3));
+    scene.media->LoadSet(3, false);
+    WaitForUi();
+    EXPECT_EQ(Current().videoID, 3);
+    EXPECT_FALSE(scene.video->isPlaying());
+    EXPECT_TRUE(scene.video->isPaused());
+    const double held = scene.video->time();
+    engine->RunFor(1);
+    EXPECT_EQ(scene.video->time(), held);
+    EXPECT_FLOAT_EQ(UiAlpha(), 1.0f);
+}
+
+TEST_F(MultiMediaControllerTest, SourceFollowsUseOnlineAndTheCache) {
+    const std::string cachedVideo = Cache::CacheUtils::OnlineUrlToCachePath("http://store.test/videos/s1.mp4", false);
+    dir.Write(std::filesystem::relative(cachedVideo, dir.Path()).string(), std::string(64, 'v'));
+    struct Case {
+        bool useOnline;
+        std::string expected;
+    };
+    for (const Case& c : {Case{true, "http://store.test/videos/s1.mp4"},
+                          Case{false, Cache::CacheUtils::AddPrefix(cachedVideo)}}) {
+        SCOPED_TRACE(c.useOnline);
+        settings.useOnline = c.useOnline;
+        StartOn(MakeTour(2));
+        EXPECT_EQ(scene.video->url, c.expected);
+        EXPECT_EQ(scene.media->PlayedLocation(), c.expected);
+        input.reset();
+        engine.reset();
+    }
+    // Not cached: the online URL even without useOnline.
+    settings.useOnline = false;
+    StartOn(MakeTour(2));
+    scene.media->LoadNextSet();
+    WaitForUi();
+    EXPECT_EQ(scene.video->url, "http://store.test/videos/s2.mp4");
+}
+
+TEST_F(MultiMediaControllerTest, DamagedCachedVideoIsDeletedAndStreamedInstead) {
+    settings.useOnline = false;
+    const std::string onlineUrl = "http://store.test/videos/s1.mp4";
+    const std::string cachedVideo = Cache::CacheUtils::OnlineUrlToCachePath(onlineUrl, false);
+    dir.Write(std::filesystem::relative(cachedVideo, dir.Path()).string(), std::string(64, 'v'));
+    Headless::HeadlessMedia::SetVideo(Cache::CacheUtils::AddPrefix(cachedVideo), {.error = "Invalid data found"});
+    StartOn(MakeTour(2));
+
+    EXPECT_TRUE(log.Contains(Log::Level::Error, "Invalid data found"));
+    EXPECT_TRUE(log.Contains(Log::Level::Error, "Cache is corrupted. Deleting file. Will try to stream video online"));
+    EXPECT_FALSE(IO::Files::FileExists(cachedVideo));
+    EXPECT_EQ(scene.video->url, onlineUrl);
+    EXPECT_TRUE(scene.video->isPlaying());
+}
+
+TEST_F(MultiMediaControllerTest, FailingOnlineVideoIsReportedAndNotRetried) {
+    Headless::HeadlessMedia::SetVideo("http://store.test/videos/s2.mp4", {.error = "404 Not Found"});
+    StartOn(MakeTour(2));
+    scene.media->LoadNextSet();
+    engine->RunFor(3);
+    EXPECT_TRUE(log.Contains(Log::Level::Error, "Unknown error. Trying to stream video online"));
+    EXPECT_EQ(log.Count("404 Not Found"), 1u);
+    EXPECT_FALSE(scene.video->isPlaying());
+    EXPECT_EQ(scene.status->CurrentText(), "Unknown error. Trying to stream video online");
+}
+
+TEST_F(MultiMediaControllerTest, EndOfVideoRunsTheDelegateAndTheEventAtEveryLoopPoint) {
+    Headless::HeadlessMedia::SetDefaultVideo({.prepareSeconds = 0.1, .length = 1});
+    StartOn(MakeTour(2));
+    int delegateCalls = 0, eventCalls = 0;
+    scene.media->GenericVideoPlayerOnVideoEndDelegate.Add([&] {
+        ++delegateCalls;
+        throw std::runtime_error("delegate failed");
+    });
+    scene.media->GenericVideoPlayerOnVideoEndEvent.Add([&] { ++eventCalls; });
+    log.Clear();
+    engine->RunFor(2.5);
+    EXPECT_GE(delegateCalls, 2);
+    EXPECT_EQ(eventCalls, delegateCalls);
+    EXPECT_EQ(log.Count("VIDEO: Ended"), static_cast<size_t>(eventCalls));
+    EXPECT_TRUE(log.Contains(Log::Level::Error, "delegate failed"));
+}
+
+TEST_F(MultiMediaControllerTest, HomeSetIsFoundByNameOrIsTheFirstSet) {
+    settings.HomeVideoSetName = "S2";
+    StartOn(MakeTour(3));
+    scene.media->LoadNextSet();
+    WaitForUi();
+    scene.media->LoadNextSet();
+    WaitForUi();
+    scene.media->LoadHomeSet();
+    WaitForUi();
+    EXPECT_EQ(Current().videoID, 2);
+
+    scene.media->HomeVideoSetName = "No such set";
+    scene.media->LoadHomeSet();
+    WaitForUi();
+    EXPECT_EQ(Current().videoID, 1);
+
+    scene.media->currentExperience->videoSets.clear();
+    scene.media->LoadHomeSet();
+    EXPECT_TRUE(log.Contains(Log::Level::Warning, "LoadHomeSet failed"));
+}
+
+TEST_F(MultiMediaControllerTest, ThrowingSetChangedListenerDoesNotStopPlayback) {
+    CacheTour(MakeTour(2));
+    Build();
+    scene.media->onVideoSetChanged.Add([](VideoSet&) { throw std::runtime_error("listener broke"); });
+    engine->Frame();
+    scene.main->StartApp("Tour");
+    WaitForUi();
+    EXPECT_TRUE(log.Contains(Log::Level::Error, "listener broke"));
+    EXPECT_TRUE(scene.video->isPlaying());
+}
+
+TEST_F(MultiMediaControllerTest, MuteAllSilencesEverySourceAndUnmuteRestoresThem) {
+    StartOn(MakeTour(2));
+    auto& sfxSource = *engine->Find("SFX")->GetComponent<Media::AudioSource>();
+    sfxSource.volume = 0.7f;
+    scene.media->videoVolume = 0.8f;
+
+    scene.media->OnMuteAllAudio();
+    scene.media->OnMuteAllAudio();
+    EXPECT_EQ(scene.video->GetDirectAudioVolume(0), 0.0f);
+    EXPECT_EQ(sfxSource.volume, 0.0f);
+    EXPECT_TRUE(SFX::instance()->isMuted);
+
+    scene.media->OnUnmuteAllAudio();
+    EXPECT_FLOAT_EQ(scene.video->GetDirectAudioVolume(0), 0.8f);
+    EXPECT_FLOAT_EQ(sfxSource.volume, 0.7f);
+    EXPECT_FALSE(SFX::instance()->isMuted);
+}
+
+TEST_F(MultiMediaControllerTest, TurnOffUiHidesAtOnceAndStopsAFadeInProgress) {
+    StartOn(MakeTour(2));
+    scene.media->TuroOffUI();
+    EXPECT_EQ(UiAlpha(), 0.0f);
+    scene.media->CallTurnOnUI();
+    engine->RunFor(0.75);
+    EXPECT_GT(UiAlpha(), 0.0f);
+    scene.media->TuroOffUI();
+    engine->RunFor(1);
+    EXPECT_EQ(UiAlpha(), 0.0f);
+    EXPECT_FALSE(scene.media->IsTurningOnUI());
+}
+
+TEST_F(MultiMediaControllerTest, UiMaterialsFadeWithTheUiAndKeepTheirColour) {
+    auto material = std::make_shared<UI::Material>();
+    material->SetColor("_Color", Color{0.2f, 0.4f, 0.6f, 1});
+    CacheTour(MakeTour(2));
+    Build();
+    scene.media->UIMaterials = {material};
+    scene.media->TuroOffUI();
+    EXPECT_EQ(material->GetColor("_Color"), (Color{0.2f, 0.4f, 0.6f, 0}));
+    engine->Frame();
+    scene.main->StartApp("Tour");
+    WaitForUi();
+    EXPECT_EQ(material->GetColor("_Color"), (Color{0.2f, 0.4f, 0.6f, 1}));
+}
+
+TEST_F(MultiMediaControllerTest, VideoTimeStampIsMinusOneWithoutAPlayer) {
+    StartOn(MakeTour(2));
+    EXPECT_GE(scene.media->VideoTimeStamp(), 0.0);
+    scene.media->nativeVideoPlayer = nullptr;
+    EXPECT_EQ(scene.media->VideoTimeStamp(), -1.0);
+}
+
+}  // namespace
+}  // namespace Lumo::Testing
