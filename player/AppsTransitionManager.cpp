@@ -6,11 +6,7 @@
 namespace Lumo::Player {
 
 void AppsTransitionManager::Awake() {
-    if (!ClaimInstance()) {
-        gameObject().Destroy();
-        return;
-    }
-    engine().DontDestroyOnLoad(gameObject());
+    if (!ClaimLastingInstance()) return;
 }
 
 void AppsTransitionManager::SetHasTransitioned(bool value) {

@@ -6,11 +6,7 @@
 namespace Lumo::Player {
 
 void MusicPlayer::Awake() {
-    if (!ClaimInstance()) {
-        gameObject().Destroy();
-        return;
-    }
-    engine().DontDestroyOnLoad(gameObject());
+    if (!ClaimLastingInstance()) return;
     if (autoPlay) StartPlaying(0);
 }
 

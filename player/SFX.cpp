@@ -6,11 +6,7 @@
 namespace Lumo {
 
 void SFX::Awake() {
-    if (!ClaimInstance()) {
-        gameObject().Destroy();
-        return;
-    }
-    engine().DontDestroyOnLoad(gameObject());
+    if (!ClaimLastingInstance()) return;
     source_ = GetComponent<Media::AudioSource>();
 }
 

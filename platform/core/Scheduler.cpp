@@ -66,8 +66,11 @@ RoutineHandle Scheduler::Start(Routine routine, const RoutineOwner* owner) {
     RoutineTask& ref = *task;
     tasks_.push_back(std::move(task));
     RoutineHandle handle(ref.id, this, LifeToken());
-    // The body runs synchronously up to its first wait.
+    // The body runs synchronously up to its first wait. Nothing is pruned until the frame is
+    // parked or destroyed: destructors of its parameters and locals may stop other routines.
+    ++depth_;
     Resume(ref);
+    --depth_;
     Prune();
     return handle;
 }

@@ -33,6 +33,19 @@ protected:
         return true;
     }
 
+    // For a FirstLives component that lives across scene loads: registers the first instance
+    // and keeps its object across loads; a later one destroys its own object. Returns whether
+    // this one lives.
+    bool ClaimLastingInstance() {
+        T* self = static_cast<T*>(this);
+        if (!ClaimInstance()) {
+            self->gameObject().Destroy();
+            return false;
+        }
+        self->engine().DontDestroyOnLoad(self->gameObject());
+        return true;
+    }
+
     bool IsInstance() const { return current_ == static_cast<const T*>(this); }
 
 private:

@@ -24,7 +24,6 @@ bool Component::RoutinesMayRun() const {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    if (destroyed_ || (object_ && object_->IsMarkedForDestruction())) return {};
     if (!IsActiveAndEnabled()) {
         Log::Error("Routine couldn't be started because the object '" + object_->name() + "' is inactive");
         return {};
@@ -37,6 +36,7 @@ void Component::StopRoutine(RoutineHandle& handle) { handle.Stop(); }
 void Component::StopAllRoutines() { engine().scheduler().StopAll(this); }
 
 void Component::Invoke(std::string name, double delay, std::function<void()> fn) {
+    if (destroyed_ || object_->IsMarkedForDestruction()) return;
     engine().scheduler().Invoke(this, std::move(name), delay, std::move(fn));
 }
 

@@ -38,8 +38,8 @@ public:
     T* GetComponent() const;
 
     // Runs the routine up to its first wait; it ends with this component. Nothing starts on an
-    // inactive or disabled component (logged as an error) or on one whose object is being
-    // destroyed (an empty handle is returned).
+    // inactive or disabled component (logged as an error), nor on one whose object is marked for
+    // destruction (the routine is dropped unrun).
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();

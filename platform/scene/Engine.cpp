@@ -75,6 +75,12 @@ bool Engine::LoadSceneImmediately(const std::string& name) {
         Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
         return false;
     }
+    // Inside a frame the caller's own object may be among those freed; the load waits for the
+    // end of the frame then, as LoadScene does.
+    if (inFrame_) {
+        LoadScene(name);
+        return true;
+    }
     DoLoadScene(name);
     return true;
 }
@@ -112,6 +118,10 @@ void Engine::ForEachRunning(const std::function<void(Component&)>& fn, bool need
 }
 
 void Engine::Frame() {
+    inFrame_ = true;
+    // The engine that runs a frame is the current one, also after another engine has gone.
+    gCurrent = this;
+    Detail::SetCurrentFrameTime(&time_);
     const double now = clock_->Now();
     const double realDelta = std::max(0.0, now - lastReal_);
     lastReal_ = now;
@@ -160,6 +170,7 @@ void Engine::Frame() {
         }
         onQuit.Raise();
     }
+    inFrame_ = false;
     clock_->EndFrame();
 }
 

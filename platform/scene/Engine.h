@@ -44,7 +44,8 @@ public:
     // Loads the scene at the end of the current frame.
     void LoadScene(const std::string& name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
-    // Loads the scene now; for program start, outside a frame.
+    // Loads the scene now (for program start, outside a frame); called during a frame it
+    // loads at the end of the frame like LoadScene.
     bool LoadSceneImmediately(const std::string& name);
     const std::string& ActiveSceneName() const { return activeScene_; }
 
@@ -119,6 +120,7 @@ private:
     bool quitRequested_ = false;
     bool quitDone_ = false;
     bool tearingDown_ = false;
+    bool inFrame_ = false;
 };
 
 // Runs a lifecycle hook or callback and logs an exception instead of letting it out.

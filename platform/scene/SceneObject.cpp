@@ -98,6 +98,8 @@ void SceneObject::RefreshComponent(Component& c, bool objectActive) {
 void SceneObject::Destroy() {
     if (destroyMarked_) return;
     destroyMarked_ = true;
+    // Like its updates and routines, a dying object's delayed calls do not run any more.
+    for (const auto& c : components_) engine_->scheduler().CancelAllInvokes(c.get());
     for (auto* child : children_) child->Destroy();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/Key.h"
+#include "platform/io/Application.h"
+#include "platform/ui/InputModules.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/xr/VRLayer.h"
 #include "player/AppsTransitionManager.h"
@@ -271,6 +273,77 @@ TEST_F(MainControllerTest, VrSwitchingEnablesTheViewerKitAndLoadsTheDevice) {
 
     scene.main->SetVREnabled(false);
     EXPECT_FALSE(reticle->activeSelf());
+}
+
+TEST_F(MainControllerTest, OculusSwitchShowsTheReticleAndTakesTheStandardModuleOff) {
+    BuildWithTour();
+    SceneObject* reticle = engine->Find("ViewerReticle");
+    ASSERT_NE(reticle, nullptr);
+    auto* standard = UI::EventSystem::current()->GetComponent<UI::StandaloneInputModule>();
+    scene.main->SetOculusVREnabled(false);
+    EXPECT_FALSE(reticle->activeSelf());
+    EXPECT_TRUE(standard->enabled());
+    scene.main->SetOculusVREnabled(true);
+    EXPECT_TRUE(reticle->activeSelf());
+    EXPECT_FALSE(standard->enabled());
+}
+
+TEST_F(MainControllerTest, AppStartKeepsThePhoneAwakeAndFinishesWithTheOculusStep) {
+    BuildWithTour();
+    IO::Screen::SetNeverSleep(false);
+    scene.main->StartAppNonVR();
+    EXPECT_TRUE(IO::Screen::neverSleep());
+    EXPECT_FALSE(XR::VRLayer::Current().enabled());
+    auto* standard = UI::EventSystem::current()->GetComponent<UI::StandaloneInputModule>();
+    EXPECT_TRUE(standard->enabled());
+    engine->Frame();
+    EXPECT_FALSE(standard->enabled());
+    EXPECT_FALSE(XR::VRLayer::Current().enabled());
+}
+
+TEST_F(MainControllerTest, HeadsetBuildLoadsTheOculusDeviceAndLetsTheScreenSleep) {
+    settings.useAltDevice = true;
+    BuildWithTour();
+    IO::Screen::SetNeverSleep(false);
+    scene.main->StartApp("Tour");
+    EXPECT_FALSE(IO::Screen::neverSleep());
+    EXPECT_TRUE(log.Contains(Log::Level::Info, "VRSettings enabling: Oculus"));
+    engine->RunFrames(2);
+    EXPECT_EQ(XR::VRLayer::Current().loadedDeviceName(), "Oculus");
+}
+
+TEST_F(MainControllerTest, TransitionFlagMakesTheControllerStartStraightIntoVr) {
+    BuildWithTour();
+    auto* transition = Player::AppsTransitionManager::instance();
+    ASSERT_NE(transition, nullptr);
+    transition->SetHasTransitioned(false);
+    EXPECT_EQ(scene.main->mainControllerState, MainControllerState::manual);
+    transition->SetHasTransitioned(true);
+    EXPECT_TRUE(transition->HasTransitioned());
+    EXPECT_EQ(scene.main->mainControllerState, MainControllerState::startVRStraight);
+}
+
+TEST_F(MainControllerTest, TouchRotationTurnsTheCameraWhileThePointerIsHeld) {
+    BuildWithTour();
+    class Rotator : public Component {
+    public:
+        Player::MainController* main = nullptr;
+        void Update() override { main->RotateByTouch(); }
+    };
+    engine->CreateObject("Rotator").AddComponent<Rotator>().main = scene.main;
+    input->SetMousePosition({100, 100});
+    input->PressMouse();
+    engine->Frame();
+    input->SetMousePosition({110, 95});
+    engine->Frame();
+    // 2 degrees per pixel per second over one 1/64 s frame: yaw -10 px, pitch -5 px.
+    const Vector3 euler = scene.camera->transform.localEulerAngles();
+    EXPECT_NEAR(euler.y, 360 - 10 * 2 * kStep, 1e-3);
+    EXPECT_NEAR(euler.x, 360 - 5 * 2 * kStep, 1e-3);
+    input->ReleaseMouse();
+    input->SetMousePosition({200, 200});
+    engine->RunFrames(2);
+    EXPECT_NEAR(scene.camera->transform.localEulerAngles().y, 360 - 10 * 2 * kStep, 1e-3);
 }
 
 }  // namespace

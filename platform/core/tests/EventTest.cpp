@@ -123,12 +123,14 @@ TEST(EventTest, RaiseInsideRaiseReachesEveryListener) {
     ListenerToken second = 0;
     event.Add([&](int depth) {
         calls.push_back("a" + std::to_string(depth));
-        if (depth == 0) event.Raise(1);
+        if (depth == 0)
+            event.Raise(1);
     });
     second = event.Add([&](int depth) {
         calls.push_back("b" + std::to_string(depth));
         // Removed in the inner raise; the outer raise must skip it as well.
-        if (depth == 1) event.Remove(second);
+        if (depth == 1)
+            event.Remove(second);
     });
 
     event.Raise(0);

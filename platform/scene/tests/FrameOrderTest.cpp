@@ -54,7 +54,8 @@ TEST(FrameOrderTest, PhasesRunInTheirFixedOrder) {
         }
     };
     hooks.lateUpdate = [&](Component& self) {
-        if (Time().frameCount == 1) self.gameObject().AddComponent<Recorder>(trace, "B");
+        if (Time().frameCount == 1)
+            self.gameObject().AddComponent<Recorder>(trace, "B");
     };
     a.AddComponent<Recorder>(trace, "A", hooks);
     c = &engine.CreateObject("C");
@@ -62,14 +63,14 @@ TEST(FrameOrderTest, PhasesRunInTheirFixedOrder) {
     trace.Take();
 
     engine.Frame();
-    EXPECT_EQ(trace.Take(), (std::vector<std::string>{
-                                "input", "A.Start", "C.Start", "A.Update", "C.Update", "A.LateUpdate",
-                                "B.Awake", "B.OnEnable", "C.LateUpdate", "render"}));
+    EXPECT_EQ(trace.Take(),
+              (std::vector<std::string>{"input", "A.Start", "C.Start", "A.Update", "C.Update", "A.LateUpdate",
+                                        "B.Awake", "B.OnEnable", "C.LateUpdate", "render"}));
 
     engine.Frame();
     EXPECT_EQ(trace.Take(), (std::vector<std::string>{
                                 "input",
-                                "B.Start",  // added last frame: started before this frame's updates
+                                "B.Start",   // added last frame: started before this frame's updates
                                 "A.Update",  // destroys C, whose Update no longer runs
                                 "B.Update",
                                 "routine:nextFrame",
@@ -91,8 +92,9 @@ TEST(FrameOrderTest, PhasesRunInTheirFixedOrder) {
                             }));
 
     engine.Frame();
-    EXPECT_EQ(trace.Take(), (std::vector<std::string>{"input", "N.Start", "A.Update", "B.Update", "N.Update",
-                                                      "A.LateUpdate", "B.LateUpdate", "N.LateUpdate", "render"}));
+    EXPECT_EQ(trace.Take(),
+              (std::vector<std::string>{"input", "N.Start", "A.Update", "B.Update", "N.Update",
+                                        "A.LateUpdate", "B.LateUpdate", "N.LateUpdate", "render"}));
     EXPECT_TRUE(engine.HasQuit());
 }
 

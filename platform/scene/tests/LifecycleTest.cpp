@@ -137,7 +137,8 @@ TEST(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     Engine engine;
     Hooks hooks;
     hooks.update = [&](Component& self) {
-        if (Time().frameCount == 1) self.gameObject().AddComponent<Recorder>(trace, "late");
+        if (Time().frameCount == 1)
+            self.gameObject().AddComponent<Recorder>(trace, "late");
     };
     engine.CreateObject("object").AddComponent<Recorder>(trace, "c", hooks);
     trace.Take();
@@ -145,7 +146,8 @@ TEST(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     engine.Frame();
     EXPECT_EQ(trace.Take(), (Strings{"c.Start", "c.Update", "late.Awake", "late.OnEnable", "c.LateUpdate"}));
     engine.Frame();
-    EXPECT_EQ(trace.Take(), (Strings{"late.Start", "c.Update", "late.Update", "c.LateUpdate", "late.LateUpdate"}));
+    EXPECT_EQ(trace.Take(),
+              (Strings{"late.Start", "c.Update", "late.Update", "c.LateUpdate", "late.LateUpdate"}));
 }
 
 TEST(LifecycleTest, DestroyingAParentDestroysItsChildrenAtTheEndOfTheFrame) {
@@ -305,7 +307,8 @@ TEST(LifecycleTest, QuitRunsTheQuitCallsOnceAtTheEndOfTheFrame) {
     engine.Frame();
     EXPECT_TRUE(engine.QuitRequested());
     EXPECT_TRUE(engine.HasQuit());
-    EXPECT_EQ(trace.Take(), (Strings{"q.Start", "q.Update", "q.LateUpdate", "q.OnApplicationQuit", "onQuit"}));
+    EXPECT_EQ(trace.Take(),
+              (Strings{"q.Start", "q.Update", "q.LateUpdate", "q.OnApplicationQuit", "onQuit"}));
 
     engine.Quit();
     engine.Frame();
@@ -355,7 +358,8 @@ public:
 class First : public Component, public Singleton<First, SingletonPolicy::FirstLives> {
 public:
     void Awake() override {
-        if (!ClaimInstance()) gameObject().Destroy();
+        if (!ClaimInstance())
+            gameObject().Destroy();
     }
 };
 

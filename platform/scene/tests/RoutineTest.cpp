@@ -2,10 +2,12 @@
 // and on asynchronous operations, stopping, the owner going away, and errors inside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/LogCapture.h"
@@ -56,21 +58,28 @@ public:
         : trace_(trace), from_(from), make_(std::move(make)) {}
 
     void Start() override {
-        if (from_ == From::Start) StartRoutine(make_());
+        if (from_ == From::Start)
+            StartRoutine(make_());
     }
     void Update() override {
         trace_.Add(FrameLabel("update"));
         Invoke("mark", 0, [this] { trace_.Add(FrameLabel("delayed")); });
         const auto frame = Time().frameCount;
-        if (frame == 2 && from_ == From::RoutinePhase) StartRoutine(LaunchAfter(*this, NextFrame(), make_));
-        if (frame != 3) return;
-        if (from_ == From::Update) StartRoutine(make_());
-        if (from_ == From::DelayedCall) Invoke("launch", 0, [this] { StartRoutine(make_()); });
-        if (from_ == From::EndOfFrame) StartRoutine(LaunchAfter(*this, EndOfFrame(), make_));
+        if (frame == 2 && from_ == From::RoutinePhase)
+            StartRoutine(LaunchAfter(*this, NextFrame(), make_));
+        if (frame != 3)
+            return;
+        if (from_ == From::Update)
+            StartRoutine(make_());
+        if (from_ == From::DelayedCall)
+            Invoke("launch", 0, [this] { StartRoutine(make_()); });
+        if (from_ == From::EndOfFrame)
+            StartRoutine(LaunchAfter(*this, EndOfFrame(), make_));
     }
     void LateUpdate() override {
         trace_.Add(FrameLabel("late"));
-        if (Time().frameCount == 3 && from_ == From::LateUpdate) StartRoutine(make_());
+        if (Time().frameCount == 3 && from_ == From::LateUpdate)
+            StartRoutine(make_());
     }
 
 private:
@@ -85,12 +94,18 @@ std::string WhereIs(const Strings& lines, const std::string& what) {
     for (const auto& line : lines) {
         const auto colon = line.find(':');
         const std::string frame = line.substr(0, colon), name = line.substr(colon + 1);
-        if (name == what) return frame + ":" + phase;
-        if (name == "input") phase = "input";
-        if (name == "update") phase = "routines";
-        if (name == "delayed") phase = "delayed calls";
-        if (name == "late") phase = "late update";
-        if (name == "render") phase = "end of frame";
+        if (name == what)
+            return frame + ":" + phase;
+        if (name == "input")
+            phase = "input";
+        if (name == "update")
+            phase = "routines";
+        if (name == "delayed")
+            phase = "delayed calls";
+        if (name == "late")
+            phase = "late update";
+        if (name == "render")
+            phase = "end of frame";
     }
     return "never";
 }
@@ -140,12 +155,54 @@ TEST(RoutineTest, EachWaitResumesInItsFrameAndPhase) {
         const WaitFactory wait = c.wait;
         auto make = [&trace, wait] { return TraceAfter(trace, wait, "resumed"); };
         auto& phases = engine.CreateObject("phases").AddComponent<Phases>(trace, c.from, make);
-        if (c.from == From::BeforeFirstFrame) phases.StartRoutine(make());
+        if (c.from == From::BeforeFirstFrame)
+            phases.StartRoutine(make());
 
         engine.RunFrames(8);
 
         EXPECT_EQ(WhereIs(trace.lines, "resumed"), c.expected);
         EXPECT_EQ(engine.scheduler().RunningCount(), 0u);
+    }
+}
+
+TEST(RoutineTest, ConditionsAreCheckedOncePerFrameAfterTheUpdates) {
+    struct Case {
+        const char* name;
+        bool until;   // WaitUntil(flag), else WaitWhile(flag)
+        bool inLate;  // the flag flips in LateUpdate, else in Update
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"until, set in Update", true, false, "5:resumed"},
+        {"until, set in LateUpdate", true, true, "6:resumed"},
+        {"while, cleared in Update", false, false, "5:resumed"},
+        {"while, cleared in LateUpdate", false, true, "6:resumed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trace trace, hookTrace;
+        Engine engine(std::make_unique<VirtualClock>(kStep));
+        bool flag = !c.until;
+        int checks = 0;
+        const bool until = c.until;
+        Hooks hooks;
+        const Hooks::Fn flip = [&](Component&) {
+            if (Time().frameCount == 5)
+                flag = until;
+        };
+        (c.inLate ? hooks.lateUpdate : hooks.update) = flip;
+        auto& owner = engine.CreateObject("owner").AddComponent<Recorder>(hookTrace, "owner", hooks);
+        auto condition = [&flag, &checks] {
+            ++checks;
+            return flag;
+        };
+        owner.StartRoutine(TraceAfter(
+            trace, [=] { return until ? WaitUntil(condition) : WaitWhile(condition); }, "resumed"));
+
+        engine.RunFrames(10);
+
+        EXPECT_EQ(trace.lines, (Strings{c.expected}));
+        EXPECT_EQ(checks, std::stoi(c.expected));  // once in each frame up to the one it held in
     }
 }
 
@@ -192,8 +249,8 @@ TEST(RoutineTest, SecondsFollowTheTimeScaleAndRealtimeIgnoresIt) {
         {1.0f, true, 0.25, 16},  {0.5f, true, 0.25, 16},  {0.0f, true, 0.25, 16}, {4.0f, true, 0.5, 32},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.timeScale << (c.realtime ? " real " : " game ")
-                                        << c.seconds);
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << c.timeScale << (c.realtime ? " real " : " game ") << c.seconds);
         Trace trace;
         Engine engine(std::make_unique<VirtualClock>(kStep));
         engine.time().timeScale = c.timeScale;
@@ -245,7 +302,8 @@ TEST(RoutineTest, AwaitedRoutineRunsInlineAndHandsBackInTheSameFrame) {
 
     engine.RunFrames(4);
 
-    EXPECT_EQ(trace.Take(), (Strings{"1:child ends", "3:middle ends", "3:parent ends", "parent local destroyed"}));
+    EXPECT_EQ(trace.Take(),
+              (Strings{"1:child ends", "3:middle ends", "3:parent ends", "parent local destroyed"}));
     EXPECT_FALSE(handle.IsRunning());
     EXPECT_EQ(engine.scheduler().RunningCount(), 0u);
 }
@@ -281,9 +339,12 @@ TEST(RoutineTest, WaitForRoutineResumesOnceTheOtherHasEnded) {
     auto& owner = engine.CreateObject("owner").AddComponent<Component>();
     RoutineHandle other = owner.StartRoutine(Child(trace, 3));
     RoutineHandle stopped = owner.StartRoutine(Child(trace, 10));
-    owner.StartRoutine(TraceAfter(trace, [other] { return WaitForRoutine(other); }, "after other"));
-    owner.StartRoutine(TraceAfter(trace, [stopped] { return WaitForRoutine(stopped); }, "after stopped"));
-    owner.StartRoutine(TraceAfter(trace, [] { return WaitForRoutine(RoutineHandle{}); }, "after nothing"));
+    owner.StartRoutine(TraceAfter(
+        trace, [other] { return WaitForRoutine(other); }, "after other"));
+    owner.StartRoutine(TraceAfter(
+        trace, [stopped] { return WaitForRoutine(stopped); }, "after stopped"));
+    owner.StartRoutine(TraceAfter(
+        trace, [] { return WaitForRoutine(RoutineHandle{}); }, "after nothing"));
     trace.Take();
 
     engine.Frame();
@@ -303,7 +364,8 @@ TEST(RoutineTest, AwaitingAnAsyncOperationResumesInTheFrameItCompletes) {
     finished->Complete();
     Hooks hooks;
     hooks.update = [&](Component&) {
-        if (Time().frameCount == 3) pending->Complete();
+        if (Time().frameCount == 3)
+            pending->Complete();
     };
     auto& owner = engine.CreateObject("owner").AddComponent<Recorder>(trace, "owner", hooks);
     auto awaitOp = [](Trace& t, std::shared_ptr<AsyncOperation> op, std::string what) -> Routine {
@@ -318,10 +380,10 @@ TEST(RoutineTest, AwaitingAnAsyncOperationResumesInTheFrameItCompletes) {
 
     engine.RunFrames(5);
 
-    EXPECT_EQ(trace.Take(), (Strings{"owner.Start", "owner.Update", "1:finished done", "owner.LateUpdate",
-                                     "owner.Update", "owner.LateUpdate", "owner.Update", "3:pending done",
-                                     "owner.LateUpdate", "owner.Update", "owner.LateUpdate", "owner.Update",
-                                     "owner.LateUpdate"}));
+    EXPECT_EQ(trace.Take(),
+              (Strings{"owner.Start", "owner.Update", "1:finished done", "owner.LateUpdate", "owner.Update",
+                       "owner.LateUpdate", "owner.Update", "3:pending done", "owner.LateUpdate",
+                       "owner.Update", "owner.LateUpdate", "owner.Update", "owner.LateUpdate"}));
     EXPECT_FLOAT_EQ(pending->Progress(), 1.0f);
 }
 
@@ -403,7 +465,9 @@ TEST(RoutineTest, GoneOrDisabledOwnerEndsItsRoutinesWithoutResumingThem) {
     };
     const std::vector<Case> cases = {
         {"object destroyed", [](Component& o) { o.gameObject().Destroy(); }, {}},
-        {"component disabled", [](Component& o) { o.SetEnabled(false); }, {"local destroyed", "owner.OnDisable"}},
+        {"component disabled",
+         [](Component& o) { o.SetEnabled(false); },
+         {"local destroyed", "owner.OnDisable"}},
         {"object deactivated",
          [](Component& o) { o.gameObject().SetActive(false); },
          {"local destroyed", "owner.OnDisable"}},
@@ -429,7 +493,8 @@ TEST(RoutineTest, GoneOrDisabledOwnerEndsItsRoutinesWithoutResumingThem) {
         Hooks hooks;
         Strings atAct;
         hooks.update = [&](Component&) {
-            if (Time().frameCount != 2) return;
+            if (Time().frameCount != 2)
+                return;
             trace.Take();
             c.act(owner);
             atAct = trace.Take();
@@ -438,15 +503,15 @@ TEST(RoutineTest, GoneOrDisabledOwnerEndsItsRoutinesWithoutResumingThem) {
         Ref<Recorder> ownerRef(&owner);
         trace.Take();
         engine.Frame();
-        EXPECT_EQ(trace.Take(), (Strings{"owner.Start", "actor.Start", "owner.Update", "actor.Update", "1:tick",
-                                         "owner.LateUpdate", "actor.LateUpdate"}));
+        EXPECT_EQ(trace.Take(), (Strings{"owner.Start", "actor.Start", "owner.Update", "actor.Update",
+                                         "1:tick", "owner.LateUpdate", "actor.LateUpdate"}));
 
         engine.Frame();
         EXPECT_EQ(atAct, c.atAct);
         const Strings rest = trace.Take();
         EXPECT_EQ(std::count(rest.begin(), rest.end(), "2:tick"), 0);
-        EXPECT_EQ(std::count(rest.begin(), rest.end(), "local destroyed") + std::count(atAct.begin(), atAct.end(),
-                                                                                        "local destroyed"),
+        EXPECT_EQ(std::count(rest.begin(), rest.end(), "local destroyed") +
+                      std::count(atAct.begin(), atAct.end(), "local destroyed"),
                   1);
 
         // Coming back does not bring the routine back.
@@ -481,7 +546,8 @@ TEST(RoutineTest, DestroyedOwnersRoutineEndsBeforeItsOnDestroy) {
     object.Destroy();
     engine.Frame();
 
-    EXPECT_EQ(trace.Take(), (Strings{"local destroyed", "end local destroyed", "owner.OnDisable", "owner.OnDestroy"}));
+    EXPECT_EQ(trace.Take(),
+              (Strings{"local destroyed", "end local destroyed", "owner.OnDisable", "owner.OnDestroy"}));
 }
 
 TEST(RoutineTest, StartingOnAnInactiveOwnerIsRefusedWithAnError) {
@@ -492,7 +558,8 @@ TEST(RoutineTest, StartingOnAnInactiveOwnerIsRefusedWithAnError) {
     auto& owner = object.AddComponent<Component>();
     object.SetActive(false);
 
-    RoutineHandle handle = owner.StartRoutine(TraceAfter(trace, [] { return NextFrame(); }, "ran"));
+    RoutineHandle handle = owner.StartRoutine(TraceAfter(
+        trace, [] { return NextFrame(); }, "ran"));
     engine.RunFrames(2);
 
     EXPECT_FALSE(handle.IsRunning());
@@ -513,7 +580,9 @@ TEST(RoutineTest, CleanupOfAStoppedRoutineMayStartAndStopOthers) {
         Trace& trace;
         RoutineHandle& victim;
         ~Cleanup() {
-            for (int i = 0; i < 20; ++i) owner.StartRoutine(TraceAfter(trace, [] { return NextFrame(); }, "cleanup"));
+            for (int i = 0; i < 20; ++i)
+                owner.StartRoutine(TraceAfter(
+                    trace, [] { return NextFrame(); }, "cleanup"));
             victim.Stop();
         }
     };
@@ -545,6 +614,50 @@ TEST(RoutineTest, CleanupOfAStoppedRoutineMayStartAndStopOthers) {
     engine.Frame();
     EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "3:cleanup"), 0);
     EXPECT_TRUE(log.Entries().empty());
+}
+
+// A routine parameter that stops another routine when it goes, as a download handle aborting
+// its transfer might.
+struct StopsOnExit {
+    RoutineHandle* victim;
+    explicit StopsOnExit(RoutineHandle* v) : victim(v) {}
+    StopsOnExit(StopsOnExit&& other) noexcept : victim(std::exchange(other.victim, nullptr)) {}
+    StopsOnExit(const StopsOnExit&) = delete;
+    StopsOnExit& operator=(const StopsOnExit&) = delete;
+    StopsOnExit& operator=(StopsOnExit&&) = delete;
+    ~StopsOnExit() {
+        if (victim)
+            victim->Stop();
+    }
+};
+
+Routine EndsAtOnce(StopsOnExit) {
+    co_return;
+}
+
+TEST(RoutineTest, RoutineEndedAtItsStartMayStopOthersAsItGoes) {
+    struct Case {
+        const char* name;
+        bool ownerMarked;  // the routine is dropped unrun instead of finishing at once
+    };
+    for (const Case c : {Case{"finished at once", false}, Case{"dropped on a dying owner", true}}) {
+        SCOPED_TRACE(c.name);
+        Trace trace;
+        Engine engine(std::make_unique<VirtualClock>(kStep));
+        auto& keeper = engine.CreateObject("keeper").AddComponent<Component>();
+        auto& owner = engine.CreateObject("owner").AddComponent<Component>();
+        RoutineHandle victim = keeper.StartRoutine(TickEveryFrame(trace, "victim"));
+        if (c.ownerMarked)
+            owner.gameObject().Destroy();
+
+        RoutineHandle handle = owner.StartRoutine(EndsAtOnce(StopsOnExit(&victim)));
+        engine.RunFrames(2);
+
+        EXPECT_FALSE(handle.IsRunning());
+        EXPECT_FALSE(victim.IsRunning());
+        EXPECT_TRUE(trace.lines.empty());
+        EXPECT_EQ(engine.scheduler().RunningCount(), 0u);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -705,7 +818,10 @@ TEST(FrameTimeTest, RunForEndsAlsoWhileGameTimeStandsStill) {
 }
 
 TEST(FrameTimeTest, NoEngineMeansZeroTime) {
-    { Engine engine; engine.RunFrames(3); }
+    {
+        Engine engine;
+        engine.RunFrames(3);
+    }
     EXPECT_EQ(Time().frameCount, 0);
     EXPECT_EQ(Engine::Current(), nullptr);
 }

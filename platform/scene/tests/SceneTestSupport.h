@@ -46,7 +46,8 @@ public:
 private:
     void Record(const char* hook, const Hooks::Fn& fn) {
         trace_.Add(label_ + "." + hook);
-        if (fn) fn(*this);
+        if (fn)
+            fn(*this);
     }
 
     Trace& trace_;
@@ -64,6 +65,8 @@ struct Sentinel {
     ~Sentinel() { trace.Add(name + " destroyed"); }
 };
 
-inline std::string FrameLabel(const std::string& what) { return std::to_string(Time().frameCount) + ":" + what; }
+inline std::string FrameLabel(const std::string& what) {
+    return std::to_string(Time().frameCount) + ":" + what;
+}
 
 }  // namespace Lumo::Testing
