@@ -7,6 +7,7 @@
 #include "app/PlayerScene.h"
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
+#include "platform/io/Http.h"
 #include "platform/io/Preferences.h"
 #include "player/MultiMediaController.h"
 
@@ -73,8 +74,14 @@ int RunHeadless(const PlayerSettings& settings, const HeadlessRunOptions& option
     scene.media->OnTurnOnUi.Add([&] { ++setsShown; });
 
     const int maxFrames = static_cast<int>(options.stepTimeout / step);
+    // Frames run on the virtual clock, downloads in real time: while a request runs, each frame
+    // waits a little for the network so that virtual time does not race ahead of it.
     auto waitForSet = [&](int count, const std::string& what) {
-        if (engine.RunUntil([&] { return setsShown >= count; }, maxFrames)) return true;
+        for (int i = 0; i < maxFrames && setsShown < count; ++i) {
+            engine.Frame();
+            IO::Http::WaitForActivity(0.02);
+        }
+        if (setsShown >= count) return true;
         Log::Error(what + " did not finish within " + std::to_string(static_cast<int>(options.stepTimeout)) + " s");
         return false;
     };

@@ -1,5 +1,9 @@
 #include "app/PlayerScene.h"
 
+#include "delivery/AssetsCacheController.h"
+#include "delivery/CacheNamingUpdater.h"
+#include "delivery/FileDownloadManager.h"
+#include "delivery/NetworkWatcher.h"
 #include "menus/BottomCanvasController.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/VideoPlayer.h"
@@ -39,6 +43,28 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     SceneObject& transitions = Prepare(engine, "AppsTransitionManager");
     transitions.AddComponent<Player::AppsTransitionManager>();
     transitions.SetActive(true);
+
+    // Content delivery: downloads, the internet watcher, the packed asset sources and the
+    // migration of an older cache layout. They live for the whole run.
+    SceneObject& downloads = Prepare(engine, "FileDownloadManager");
+    downloads.AddComponent<Cache::FileDownloadManager>().connectionTimeOut = settings.connectionTimeOut;
+    downloads.SetActive(true);
+
+    if (!settings.networkWatcherFileUrl.empty()) {
+        SceneObject& watcher = Prepare(engine, "NetworkWatcher");
+        watcher.AddComponent<NetworkWatcher>().networkWatcherFileUrl = settings.networkWatcherFileUrl;
+        watcher.SetActive(true);
+    }
+
+    SceneObject& assets = Prepare(engine, "AssetsCacheController");
+    auto& assetSources = assets.AddComponent<Cache::AssetsCacheController>();
+    assetSources.applicationIdentifier = settings.applicationIdentifier;
+    assetSources.expansionFilesDirectory = settings.expansionFilesDirectory;
+    assetSources.builtInResourcesPath = settings.builtInResourcesPath;
+    auto& naming = assets.AddComponent<Cache::CacheNamingUpdater>();
+    naming.oldBucketName = settings.oldBucketName;
+    naming.updateCacheNamingOnStart = settings.updateCacheNamingOnStart;
+    assets.SetActive(true);
 
     SceneObject& rig = engine.CreateObject("CameraRig");
     SceneObject& camera = engine.CreateObject("Main Camera", &rig);

@@ -89,6 +89,13 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Get("video", "higherMusicAudio", s.higherMusicAudio);
     r.Get("video", "isLooping", s.isLooping);
     r.Get("video", "HomeVideoSetName", s.HomeVideoSetName);
+    r.Get("delivery", "networkWatcherFileUrl", s.networkWatcherFileUrl);
+    r.Get("delivery", "connectionTimeOut", s.connectionTimeOut);
+    r.Get("delivery", "applicationIdentifier", s.applicationIdentifier);
+    r.Path("delivery", "expansionFilesDirectory", s.expansionFilesDirectory);
+    r.Path("delivery", "builtInResourcesPath", s.builtInResourcesPath);
+    r.Get("delivery", "oldBucketName", s.oldBucketName);
+    r.Get("delivery", "updateCacheNamingOnStart", s.updateCacheNamingOnStart);
     r.Get("status", "shouldDisplayOnlyErrorText", s.shouldDisplayOnlyErrorText);
     r.Get("engine", "frameRate", s.frameRate);
     if (!r.error.empty()) {

@@ -39,6 +39,15 @@ struct PlayerSettings {
     bool isLooping = true;
     std::string HomeVideoSetName;
 
+    // [delivery]
+    std::string networkWatcherFileUrl;  // the content store's probe file; empty: no watcher
+    float connectionTimeOut = 10;
+    std::string applicationIdentifier = "org.lumo.player";
+    std::string expansionFilesDirectory;
+    std::string builtInResourcesPath;
+    std::string oldBucketName;
+    bool updateCacheNamingOnStart = true;
+
     // [status]
     bool shouldDisplayOnlyErrorText = true;
 

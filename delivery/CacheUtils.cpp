@@ -76,6 +76,10 @@ std::string CacheUtils::Root() {
     return IO::Application::persistentDataPath();
 }
 
+std::string CacheUtils::CacheEndpointPath(const std::string& cacheEndpoint) {
+    return Root() + Confine(cacheEndpoint);
+}
+
 std::string CacheUtils::OnlineUrlToCachePath(const std::string& onlineUrl, bool addFilePrefix) {
     if (onlineUrl.empty())
         return {};
@@ -160,7 +164,7 @@ void CacheUtils::ClearFileFromCache(const std::string& cachePath) {
 }
 
 void CacheUtils::ClearFileFromCacheEndpoint(const std::string& cacheEndpoint) {
-    ClearFileFromCache(Root() + Confine(cacheEndpoint));
+    ClearFileFromCache(CacheEndpointPath(cacheEndpoint));
 }
 
 }  // namespace Lumo::Cache

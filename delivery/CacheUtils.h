@@ -6,10 +6,20 @@
 // (host, port, query and fragment take no part). A file counts as cached when it exists and is
 // longer than 10 bytes. Whatever the URL holds, its cache path stays below the root: "/" and
 // "\" both separate segments, "." segments are dropped and ".." never climbs above the root.
+//
+// The cache also holds records of the program's own (the playlist configuration, the signed-in
+// user, playlist files) at fixed cache endpoints; the record helpers below read and write them
+// through the one JSON mapping (see CacheRecords.h).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "delivery/CacheRecords.h"
+#include "platform/io/Json.h"
 
 namespace Lumo::Cache {
 
@@ -44,6 +54,44 @@ struct CacheUtils {
     static void ClearFileFromCacheEndpoint(const std::string& cacheEndpoint);
 
     static std::string Root();
+    // Root + the endpoint, kept below the root like a URL's path.
+    static std::string CacheEndpointPath(const std::string& cacheEndpoint);
+
+    // Writes the record compact at root + endpoint; false when its directory could not be made.
+    // A failure to write the file itself raises IO::IOError.
+    template <class T>
+    static bool TrySaveObjectToCacheEndpoint(const T& object, const std::string& cacheEndpoint) {
+        return CacheRecords::SaveText(IO::Json::Write(object, IO::JsonStyle::Compact),
+                                      CacheEndpointPath(cacheEndpoint));
+    }
+    // The record at root + endpoint; none when it is missing, or damaged (logged).
+    template <class T>
+    static std::optional<T> TryLoadObjectFromCacheEndpoint(const std::string& cacheEndpoint) {
+        return CacheRecords::Load<T>(CacheEndpointPath(cacheEndpoint), CacheRecords::Report::ExceptionLog);
+    }
+    // Full paths of the files directly in root + endpoint matching filesFilter ("*" or "*.ext"),
+    // in directory order; none (with an error logged) when the folder is missing or has none.
+    static std::optional<std::vector<std::string>> GetAllFilesFromCacheEndpoint(
+        const std::string& cacheEndpoint, const std::string& filesFilter);
+    // The record in that file; none when it is missing or damaged, said on the status text.
+    template <class T>
+    static std::optional<T> TryLoadFile(const std::string& filePath) {
+        return CacheRecords::Load<T>(filePath, CacheRecords::Report::StatusText);
+    }
+    // The records that could be read, in the order of the paths.
+    template <class T>
+    static std::vector<T> TryLoadAllFiles(const std::vector<std::string>& filePaths) {
+        std::vector<T> records;
+        for (const std::string& path : filePaths) {
+            if (auto record = TryLoadFile<T>(path))
+                records.push_back(std::move(*record));
+        }
+        return records;
+    }
+
+    // Moves a cache kept under the older naming into the current layout (see
+    // CacheNamingUpdater.h); whether a folder was moved.
+    static bool RunCacheUpdaterFromAWSToAzureNaming(const std::string& oldBucketName);
 };
 
 }  // namespace Lumo::Cache

@@ -22,6 +22,8 @@ struct VideoClip;
 
 namespace Lumo::Cache {
 
+class FileDownload;
+
 template <class T>
 class ServiceRegistration {
 public:
@@ -56,8 +58,9 @@ public:
 class Downloader : public ServiceRegistration<Downloader> {
 public:
     virtual ~Downloader() = default;
-    virtual void DownloadFile(const std::string& onlineUrl, DownloadCallback callback, bool useNotification,
-                              bool allowResuming) = 0;
+    // Starts a download of the URL into its cache file; the callback hears how it ended.
+    virtual std::shared_ptr<FileDownload> DownloadFile(const std::string& onlineUrl, DownloadCallback callback,
+                                                       bool useNotification, bool allowResuming) = 0;
 };
 
 class InternetWatcher : public ServiceRegistration<InternetWatcher> {

@@ -6,6 +6,13 @@
 
 namespace Lumo {
 
+Touch Input::GetTouch(int index) {
+    const std::vector<Touch>& all = touches();
+    if (index < 0 || static_cast<size_t>(index) >= all.size())
+        return {};
+    return all[static_cast<size_t>(index)];
+}
+
 float Input::GetAxis(std::string_view axisName) {
     const InputState& state = InputState::Current();
     if (axisName == "Mouse X")

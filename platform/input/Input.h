@@ -1,4 +1,5 @@
-// Input: the queries components make about the keyboard, mouse and touch screen.
+// Input: the queries components make about the keyboard, mouse, touch screen, gyroscope and
+// window focus.
 //
 //     if (Input::GetKeyDown(Key::Escape)) ...          // true in the one frame of the press
 //     if (Input::GetMouseButton(0)) ...                 // true while the left button is held
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/input/InputState.h"
@@ -37,6 +39,14 @@ public:
     static float GetAxis(std::string_view axisName);
 
     static int touchCount() { return InputState::Current().touchCount(); }
+    static const std::vector<Touch>& touches() { return InputState::Current().touches(); }
+    // The touch at that index of touches(); a default touch when there is none.
+    static Touch GetTouch(int index);
+
+    static Gyroscope& gyro() { return InputState::Current().gyro; }
+
+    static bool hasFocus() { return InputState::Current().hasFocus(); }
+    static bool focusChanged() { return InputState::Current().focusChanged(); }
 
     static CursorLockMode cursorLockState() { return InputState::Current().cursorLockState; }
     static void SetCursorLockState(CursorLockMode mode) { InputState::Current().cursorLockState = mode; }

@@ -14,6 +14,62 @@ void InputState::BeginFrame() {
     for (auto& slot : mouse_) slot &= kHeld;
     mouseMotion_ = {};
     scroll_ = 0;
+    focusChanged_ = false;
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (Touch& touch : touches_) {
+        touch.phase = TouchPhase::Stationary;
+        touch.deltaPosition = {};
+    }
+}
+
+int InputState::touchCount() const {
+    const int withPositions = static_cast<int>(touches_.size());
+    return withPositions > touchCount_ ? withPositions : touchCount_;
+}
+
+void InputState::BeginTouch(int fingerId, Vector2 position) {
+    for (const Touch& touch : touches_) {
+        if (touch.fingerId == fingerId && touch.phase != TouchPhase::Ended &&
+            touch.phase != TouchPhase::Canceled) {
+            MoveTouch(fingerId, position);
+            return;
+        }
+    }
+    touches_.push_back(
+        {.fingerId = fingerId, .position = position, .deltaPosition = {}, .phase = TouchPhase::Began});
+}
+
+void InputState::MoveTouch(int fingerId, Vector2 position) {
+    for (Touch& touch : touches_) {
+        if (touch.fingerId != fingerId || touch.phase == TouchPhase::Ended ||
+            touch.phase == TouchPhase::Canceled)
+            continue;
+        touch.deltaPosition = touch.deltaPosition + (position - touch.position);
+        touch.position = position;
+        // A touch that began in this frame stays Began, so the press is not missed.
+        if (touch.phase != TouchPhase::Began)
+            touch.phase = TouchPhase::Moved;
+        return;
+    }
+}
+
+void InputState::EndTouch(int fingerId, bool canceled) {
+    for (Touch& touch : touches_) {
+        if (touch.fingerId != fingerId || touch.phase == TouchPhase::Ended ||
+            touch.phase == TouchPhase::Canceled)
+            continue;
+        touch.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+        return;
+    }
+}
+
+void InputState::SetFocus(bool focused) {
+    if (focused == focused_)
+        return;
+    focused_ = focused;
+    focusChanged_ = true;
 }
 
 void InputState::Reset() {

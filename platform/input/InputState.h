@@ -1,4 +1,5 @@
-// InputState: what the keyboard, mouse and touch screen did in the current frame.
+// InputState: what the keyboard, mouse, touch screen and gyroscope did in the current frame,
+// and whether the window has the focus.
 //
 // One input backend (the window, or HeadlessInput in tests) drives the process-wide state: at
 // the start of each frame it calls BeginFrame(), which ends the previous frame's presses and
@@ -9,9 +10,11 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/input/Key.h"
+#include "platform/input/Touch.h"
 
 namespace Lumo {
 
@@ -36,7 +39,14 @@ public:
     // Relative mouse motion in screen pixels; also reported while the cursor is locked.
     void AddMouseMotion(Vector2 delta) { mouseMotion_ = mouseMotion_ + delta; }
     void AddScroll(float amount) { scroll_ += amount; }
+    // A count of fingers without positions, for code that only asks how many touch.
     void SetTouchCount(int count) { touchCount_ = count < 0 ? 0 : count; }
+    // Touches with positions: a new finger, its motion, its end. A finger id already down is
+    // moved instead of begun again; an unknown one is ignored by move and end.
+    void BeginTouch(int fingerId, Vector2 position);
+    void MoveTouch(int fingerId, Vector2 position);
+    void EndTouch(int fingerId, bool canceled = false);
+    void SetFocus(bool focused);
 
     bool KeyHeld(Key key) const { return Flag(keys_, key, kHeld); }
     bool KeyPressed(Key key) const { return Flag(keys_, key, kPressed); }
@@ -49,11 +59,17 @@ public:
     Vector2 mousePosition() const { return mousePosition_; }
     Vector2 mouseMotion() const { return mouseMotion_; }
     float scroll() const { return scroll_; }
-    int touchCount() const { return touchCount_; }
+    // The fingers with positions, or the plain count when that is larger.
+    int touchCount() const;
+    const std::vector<Touch>& touches() const { return touches_; }
+    bool hasFocus() const { return focused_; }
+    // True in the frame in which the focus was gained or lost.
+    bool focusChanged() const { return focusChanged_; }
 
     // Requested cursor behaviour; the window backend applies it.
     CursorLockMode cursorLockState = CursorLockMode::None;
     bool cursorVisible = true;
+    Gyroscope gyro;
 
 private:
     static constexpr unsigned char kHeld = 1, kPressed = 2, kReleased = 4;
@@ -76,6 +92,9 @@ private:
     Vector2 mouseMotion_;
     float scroll_ = 0;
     int touchCount_ = 0;
+    std::vector<Touch> touches_;
+    bool focused_ = true;
+    bool focusChanged_ = false;
 };
 
 }  // namespace Lumo

@@ -7,11 +7,26 @@
 
 namespace Lumo::UI {
 
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
 class Text : public Graphic {
 public:
     Text() { color = Color::Black(); }
 
     std::string text;
+    int fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool supportRichText = true;
 };
 
 }  // namespace Lumo::UI

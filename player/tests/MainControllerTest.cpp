@@ -2,7 +2,13 @@
 
 #include "platform/input/Key.h"
 #include "platform/io/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputModules.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Raycasters.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/xr/VRLayer.h"
 #include "player/AppsTransitionManager.h"
@@ -68,16 +74,31 @@ TEST_F(MainControllerTest, TwoTapsApartByLessThanTheIntervalAreOneDoubleTap) {
     EXPECT_EQ(XR::VRLayer::Current().recenterCount(), recentersBefore + 1);
 }
 
-TEST_F(MainControllerTest, TapWhileAnElementIsSelectedIsNotCounted) {
+TEST_F(MainControllerTest, TapOnAButtonIsNotCountedButATapBesideItIs) {
     BuildWithTour();
     int singles = 0;
     scene.main->onScreenSingleClick.Add([&] { ++singles; });
-    SceneObject& button = engine->CreateObject("Button");
-    UI::EventSystem::current()->SetSelectedGameObject(&button);
+    // A button in the middle of an overlay canvas: pressing it selects it in the same frame.
+    SceneObject& canvasObject = engine->CreateObject("Menu");
+    canvasObject.AddComponent<UI::Canvas>().renderMode = UI::RenderMode::ScreenSpaceOverlay;
+    canvasObject.AddComponent<UI::GraphicRaycaster>();
+    SceneObject& buttonObject = engine->CreateObject("Button", &canvasObject);
+    auto& rect = buttonObject.AddComponent<UI::RectTransform>();
+    rect.sizeDelta = {100, 100};
+    buttonObject.AddComponent<UI::Image>();
+    buttonObject.AddComponent<UI::Button>();
+    const Vector2 centre{static_cast<float>(UI::Screen::width()) / 2, static_cast<float>(UI::Screen::height()) / 2};
 
+    input->SetMousePosition(centre);
     input->Click();
-    engine->RunFor(2);
+    engine->RunFor(1);
+    EXPECT_EQ(UI::EventSystem::current()->currentSelectedGameObject.Get(), &buttonObject);
     EXPECT_EQ(singles, 0);
+
+    input->SetMousePosition({centre.x + 200, centre.y});
+    input->Click();
+    engine->RunFor(1);
+    EXPECT_EQ(singles, 1);
 }
 
 TEST_F(MainControllerTest, SingleTapTogglesPlaybackThroughTheBottomBar) {
@@ -144,7 +165,7 @@ TEST_F(MainControllerTest, StartAppWithABlankNameLoadsTheDefaultExperience) {
     engine->Frame();
     scene.main->StartApp("  ");
     EXPECT_EQ(scene.main->experiencePath, "Default");
-    ASSERT_TRUE(scene.media->currentExperience);
+    ASSERT_TRUE(engine->RunUntil([&] { return scene.media->currentExperience != nullptr; }, 10));
     EXPECT_EQ(scene.media->currentExperience->name, "Default tour");
     EXPECT_TRUE(scene.main->appStartedState);
 
@@ -210,7 +231,7 @@ TEST_F(MainControllerTest, ThrowingExperienceLoadedListenerDoesNotStopTheLoad) {
         }
     });
     scene.main->StartApp("Tour");
-    ASSERT_TRUE(scene.media->currentExperience);
+    ASSERT_TRUE(engine->RunUntil([&] { return scene.media->currentExperience != nullptr; }, 10));
     EXPECT_TRUE(log.Contains(Log::Level::Error,
                              "Exception caught when invoking onExperienceLoaded in MainControllerouter\ninner"));
 }

@@ -59,6 +59,26 @@ void HeadlessInput::SetTouchCount(int count) {
     next_.push_back({.kind = Change::Kind::Touches, .count = count});
 }
 
+void HeadlessInput::BeginTouch(int fingerId, Vector2 position) {
+    next_.push_back({.kind = Change::Kind::TouchBegin, .vector = position, .count = fingerId});
+}
+
+void HeadlessInput::MoveTouch(int fingerId, Vector2 position) {
+    next_.push_back({.kind = Change::Kind::TouchMove, .vector = position, .count = fingerId});
+}
+
+void HeadlessInput::EndTouch(int fingerId) {
+    next_.push_back({.kind = Change::Kind::TouchEnd, .count = fingerId});
+}
+
+void HeadlessInput::SetGyroAttitude(Quaternion attitude) {
+    next_.push_back({.kind = Change::Kind::Gyro, .rotation = attitude});
+}
+
+void HeadlessInput::SetFocus(bool focused) {
+    next_.push_back({.kind = Change::Kind::Focus, .down = focused});
+}
+
 void HeadlessInput::ApplyFrame() {
     InputState::Current().BeginFrame();
     std::vector<Change> now = std::exchange(next_, std::exchange(after_, {}));
@@ -87,6 +107,21 @@ void HeadlessInput::Apply(const Change& change) {
             break;
         case Change::Kind::Touches:
             state.SetTouchCount(change.count);
+            break;
+        case Change::Kind::TouchBegin:
+            state.BeginTouch(change.count, change.vector);
+            break;
+        case Change::Kind::TouchMove:
+            state.MoveTouch(change.count, change.vector);
+            break;
+        case Change::Kind::TouchEnd:
+            state.EndTouch(change.count);
+            break;
+        case Change::Kind::Gyro:
+            state.gyro.attitude = change.rotation;
+            break;
+        case Change::Kind::Focus:
+            state.SetFocus(change.down);
             break;
     }
 }

@@ -1,4 +1,5 @@
-// HeadlessInput: keyboard, mouse and touch input that tests inject, applied frame by frame.
+// HeadlessInput: keyboard, mouse, touch, gyroscope and focus input that tests inject, applied
+// frame by frame.
 //
 // Attached to an Engine, it drives InputState::Current() from the engine's onBeginFrame: each
 // injected change takes effect at the start of the next frame, so "down" and "up" are seen
@@ -44,16 +45,36 @@ public:
     void MoveMouse(Vector2 delta);
     void Scroll(float amount);
     void SetTouchCount(int count);
+    // A finger goes down, moves, lifts; each change is seen from the next frame on.
+    void BeginTouch(int fingerId, Vector2 position);
+    void MoveTouch(int fingerId, Vector2 position);
+    void EndTouch(int fingerId);
+    // The attitude the gyroscope reports from the next frame on (whether code enabled it or not).
+    void SetGyroAttitude(Quaternion attitude);
+    void SetFocus(bool focused);
 
 private:
     struct Change {
-        enum class Kind { Key, Mouse, Position, Motion, Scroll, Touches } kind;
+        enum class Kind {
+            Key,
+            Mouse,
+            Position,
+            Motion,
+            Scroll,
+            Touches,
+            TouchBegin,
+            TouchMove,
+            TouchEnd,
+            Gyro,
+            Focus
+        } kind;
         Key key = Key::None;
         int button = 0;
         bool down = false;
         Vector2 vector{};
         float amount = 0;
         int count = 0;
+        Quaternion rotation{};
     };
 
     void ApplyFrame();

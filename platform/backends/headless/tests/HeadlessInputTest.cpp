@@ -136,6 +136,51 @@ TEST_F(HeadlessInputTest, TouchCountHoldsUntilChangedAndUnknownAxesAreErrors) {
     EXPECT_TRUE(log.Contains(Log::Level::Error, "Input axis 'Horizontal' is not set up"));
 }
 
+TEST_F(HeadlessInputTest, TouchesGoThroughTheirPhasesFrameByFrame) {
+    auto phases = [] {
+        std::string s;
+        for (const Touch& t : Input::touches()) {
+            s += std::to_string(t.fingerId) + "BMSEC"[static_cast<int>(t.phase)] + " ";
+        }
+        return s;
+    };
+    input.BeginTouch(3, {10, 10});
+    engine.Frame();
+    EXPECT_EQ(phases(), "3B ");
+    input.BeginTouch(4, {50, 50});
+    engine.Frame();
+    EXPECT_EQ(phases(), "3S 4B ");
+    input.MoveTouch(3, {15, 12});
+    engine.Frame();
+    EXPECT_EQ(phases(), "3M 4S ");
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vector2{5, 2}));
+    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{15, 12}));
+    input.EndTouch(3);
+    input.MoveTouch(7, {1, 1});  // a finger that is not down is ignored
+    engine.Frame();
+    EXPECT_EQ(phases(), "3E 4S ");
+    EXPECT_EQ(Input::touchCount(), 2);
+    engine.Frame();
+    EXPECT_EQ(phases(), "4S ");
+    EXPECT_EQ(Input::GetTouch(5).fingerId, 0) << "an index past the touches gives a default touch";
+}
+
+TEST_F(HeadlessInputTest, GyroscopeAndFocusAreReportedFromTheNextFrame) {
+    const Quaternion turned = Quaternion::Euler(0, 90, 0);
+    input.SetGyroAttitude(turned);
+    input.SetFocus(false);
+    EXPECT_TRUE(Input::hasFocus());
+    engine.Frame();
+    EXPECT_EQ(Input::gyro().attitude, turned);
+    EXPECT_FALSE(Input::hasFocus());
+    EXPECT_TRUE(Input::focusChanged());
+    engine.Frame();
+    EXPECT_FALSE(Input::focusChanged()) << "the change is seen for one frame";
+    input.SetFocus(false);
+    engine.Frame();
+    EXPECT_FALSE(Input::focusChanged()) << "losing a focus already lost is no change";
+}
+
 TEST_F(HeadlessInputTest, ANewHeadlessInputStartsWithNothingHeldAndADestroyedOneStopsFeeding) {
     input.PressKey(Key::LeftAlt);
     input.PressMouse(2);

@@ -1,0 +1,99 @@
+#include "delivery/FileDownloadManager.h"
+
+#include <algorithm>
+
+#include "delivery/CacheUtils.h"
+#include "platform/core/Log.h"
+#include "platform/io/Http.h"
+#include "platform/scene/Engine.h"
+
+namespace Lumo::Cache {
+
+void FileDownloadManager::Awake() {
+    if (!ClaimInstance()) {
+        gameObject().Destroy();
+        return;
+    }
+    RegisterService();
+    engine().DontDestroyOnLoad(gameObject());
+    FirstTimeSetup();
+    pumpToken_ = engine().onBeginFrame.Add([] { IO::Http::Pump(); });
+    pumping_ = true;
+}
+
+void FileDownloadManager::FirstTimeSetup() {
+    fileDownloads.clear();
+    IO::Http::Initialize();
+}
+
+void FileDownloadManager::OnDisable() {
+    // A disabled manager runs no routines, so its downloads could never end.
+    AbortAll();
+}
+
+void FileDownloadManager::OnDestroy() {
+    AbortAll();
+    if (pumping_) {
+        engine().onBeginFrame.Remove(pumpToken_);
+        pumping_ = false;
+    }
+}
+
+void FileDownloadManager::AbortAll() {
+    const auto running = fileDownloads;
+    for (const auto& download : running) {
+        if (download->IsRunning())
+            download->AbortDownload(true);
+        download->onDownloadFineshedEvent.RemoveAll();
+    }
+    fileDownloads.clear();
+}
+
+void FileDownloadManager::LoadFromCacheOrDownload(const std::string& onlineUrl, DownloadCallback callback) {
+    bool cached = false;
+    std::string path;
+    try {
+        cached = CacheUtils::IsFileFromUrlCached(onlineUrl);
+        if (cached)
+            path = CacheUtils::OnlineUrlToCachePath(onlineUrl);
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+        cached = false;
+    }
+    if (cached) {
+        if (callback)
+            callback(DownloadResult::Success, path);
+        return;
+    }
+    DownloadFile(onlineUrl, std::move(callback), false, false);
+}
+
+std::shared_ptr<FileDownload> FileDownloadManager::DownloadFile(const std::string& onlineUrl,
+                                                               DownloadCallback callback, bool useNotification,
+                                                               bool allowResuming) {
+    return StartFileDownload(onlineUrl, std::move(callback), useNotification, allowResuming);
+}
+
+std::shared_ptr<FileDownload> FileDownloadManager::StartFileDownload(const std::string& onlineUrl,
+                                                                     DownloadCallback callback,
+                                                                     bool useNotification,
+                                                                     bool allowResuming) {
+    auto download = FileDownload::Create(onlineUrl, useNotification, allowResuming, false);
+    if (callback)
+        download->onDownloadFineshedEvent.Add(std::move(callback));
+    download->StartDownload();
+    return download;
+}
+
+void FileDownloadManager::Adopt(const std::shared_ptr<FileDownload>& download) {
+    if (std::find(fileDownloads.begin(), fileDownloads.end(), download) == fileDownloads.end()) {
+        fileDownloads.push_back(download);
+    }
+}
+
+void FileDownloadManager::Forget(const FileDownload* download) {
+    std::erase_if(fileDownloads,
+                  [download](const std::shared_ptr<FileDownload>& d) { return d.get() == download; });
+}
+
+}  // namespace Lumo::Cache

@@ -1,0 +1,60 @@
+// FileDownloadManager: the one component that owns every file download, hands out a URL's file
+// from the cache or from the network, and runs the transfer routines.
+//
+// The first manager lives for the whole run (a later one destroys its own object) and registers
+// itself as the loaders' Downloader. It connects the HTTP layer's Http::Pump to the engine's
+// onBeginFrame, so received data reaches the downloads at the start of each frame. When it is
+// disabled or destroyed it aborts every download still running and removes their partial files;
+// their listeners hear UserAborted.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "delivery/DeliveryServices.h"
+#include "delivery/FileDownload.h"
+#include "platform/core/Singleton.h"
+#include "platform/scene/Component.h"
+
+namespace Lumo::Cache {
+
+class FileDownloadManager : public Component,
+                            public Downloader,
+                            public Singleton<FileDownloadManager, SingletonPolicy::FirstLives> {
+public:
+    float connectionTimeOut = 10;
+    // The downloads that have started and are not finalized.
+    std::vector<std::shared_ptr<FileDownload>> fileDownloads;
+
+    static FileDownloadManager* instance() { return Singleton::instance(); }
+
+    void Awake() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // A cached URL calls back at once, synchronously, with (Success, cache path); otherwise the
+    // URL is downloaded without notification and without resuming.
+    void LoadFromCacheOrDownload(const std::string& onlineUrl, DownloadCallback callback);
+    // Creates the download, puts the callback on its completion event and starts it.
+    std::shared_ptr<FileDownload> DownloadFile(const std::string& onlineUrl, DownloadCallback callback,
+                                               bool useNotification, bool allowResuming) override;
+    // DownloadFile that hands back the download, for callers that follow or pause it.
+    std::shared_ptr<FileDownload> StartFileDownload(const std::string& onlineUrl, DownloadCallback callback,
+                                                    bool useNotification, bool allowResuming);
+    // Starts the HTTP layer (its transfer thread; certificates are always verified against the
+    // system's store) and empties the list.
+    void FirstTimeSetup();
+
+    // Used by FileDownload: a download joins the list when it starts and leaves when finalized.
+    void Adopt(const std::shared_ptr<FileDownload>& download);
+    void Forget(const FileDownload* download);
+
+private:
+    void AbortAll();
+
+    ListenerToken pumpToken_ = 0;
+    bool pumping_ = false;
+};
+
+}  // namespace Lumo::Cache

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include "delivery/CacheUtils.h"
+#include "delivery/FileDownload.h"
+#include "delivery/FileDownloadManager.h"
+#include "delivery/ProgressNotification.h"
+#include "delivery/tests/DownloadTestSupport.h"
+#include "platform/core/LogCapture.h"
+
+namespace {
+
+using Lumo::Cache::DownloadResult;
+using Lumo::Cache::FileDownload;
+using Lumo::Log::Level;
+using Lumo::Log::LogCapture;
+using Lumo::Testing::ContentStore;
+using Lumo::Testing::DownloadFixture;
+using Lumo::Testing::Fnv1a;
+using Lumo::Testing::Outcome;
+using Lumo::Testing::RandomContent;
+using Lumo::Testing::ReadFile;
+
+constexpr const char* kClip = "/videos/Old%20Town/clip.mp4";
+constexpr const char* kClipFile = "/videos/Old Town/clip.mp4";
+
+class DownloadTest : public DownloadFixture {
+protected:
+    void SetUp() override {
+        DownloadFixture::SetUp();
+        content_ = RandomContent(12000);
+        store_.Put(kClipFile, content_);
+    }
+    std::shared_ptr<FileDownload> Start(Outcome& outcome, bool allowResuming, bool useNotification = false) {
+        return manager_->StartFileDownload(store_.Url(kClip), outcome.Listener(), useNotification,
+                                           allowResuming);
+    }
+    std::string content_;
+};
+
+TEST_F(DownloadTest, CachedUrlAnswersAtOnceWithoutAnyTransfer) {
+    PutInCache(kClipFile, content_);
+    Outcome outcome;
+    manager_->LoadFromCacheOrDownload(store_.Url(kClip), outcome.Listener());
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.result, DownloadResult::Success);
+    EXPECT_EQ(outcome.path, CachePath(kClipFile));
+    EXPECT_TRUE(manager_->fileDownloads.empty());
+    EXPECT_TRUE(store_.Requests().empty());
+}
+
+TEST_F(DownloadTest, UncachedUrlIsDownloadedIntoItsCacheFileAndFinalizedOnce) {
+    LogCapture log;
+    Outcome outcome;
+    auto download = Start(outcome, false);
+    EXPECT_EQ(download->localPath, CachePath(kClipFile)) << "set within StartDownload";
+    EXPECT_EQ(download->filename, "clip.mp4");
+    ASSERT_EQ(manager_->fileDownloads.size(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
+    engine_.RunFrames(3);
+
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.result, DownloadResult::Success);
+    EXPECT_EQ(outcome.path, CachePath(kClipFile));
+    EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(content_));
+    EXPECT_EQ(store_.Requests().at(0).range, "");
+    EXPECT_EQ(download->GetDownloadSize(false), 12000);
+    EXPECT_EQ(download->GetDownloadSize(true), 0);
+    EXPECT_FLOAT_EQ(download->GetDownloadProgress(), 1.0f);
+    EXPECT_TRUE(manager_->fileDownloads.empty());
+    EXPECT_EQ(download->downloadRequest, nullptr);
+    EXPECT_TRUE(download->onDownloadFineshedEvent.Empty());
+    EXPECT_FALSE(download->IsRunning());
+    EXPECT_TRUE(log.Contains(Level::Info, "Creating file: " + CachePath(kClipFile)));
+    EXPECT_TRUE(log.Contains(Level::Info, "LoggingDownloadHandler :: ReceiveContentLength - length 12000"));
+    EXPECT_TRUE(log.Contains(Level::Info, "Finished download: 12000 bytes total"));
+    EXPECT_TRUE(log.Contains(Level::Info, "LoggingDownloadHandler :: CompleteContent - DOWNLOAD COMPLETE!"));
+    EXPECT_EQ(log.Count("Download firing callback: Success"), 1u);
+    EXPECT_EQ(log.Count("Success"), 1u);
+}
+
+TEST_F(DownloadTest, ResumeAsksForTheRestAndCountsProgressFromTheBytesOnDisk) {
+    PutInCache(kClipFile, content_.substr(0, 5000));
+    store_.SetFault(ContentStore::Fault::Trickle);
+    store_.SetTrickle(500, 2);
+    LogCapture log;
+    Outcome outcome;
+    auto download = Start(outcome, true);
+    EXPECT_EQ(download->resumedFromByte, 5000);
+    ASSERT_TRUE(RunUntil([&] { return download->fileDataTotalByteLength > 0 || outcome.Heard(); }));
+    const float firstProgress = download->GetDownloadProgress();
+    EXPECT_EQ(download->fileDataTotalByteLength, 12000);
+    EXPECT_GE(firstProgress, 5000.0f / 12000.0f);
+    EXPECT_LT(firstProgress, 0.55f);
+    ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
+
+    EXPECT_EQ(store_.Requests().at(0).range, "bytes=5000-");
+    EXPECT_EQ(outcome.result, DownloadResult::Success);
+    EXPECT_EQ(ReadFile(CachePath(kClipFile)).size(), 12000u);
+    EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(content_));
+    EXPECT_FLOAT_EQ(download->GetDownloadProgress(), 1.0f);
+    EXPECT_TRUE(log.Contains(Level::Info, "Appending file: " + CachePath(kClipFile)));
+    EXPECT_TRUE(log.Contains(Level::Info, "LoggingDownloadHandler :: ReceiveContentLength - length 7000"));
+}
+
+TEST_F(DownloadTest, ResumingACompleteFileIsAlreadyCachedAndLeavesItAlone) {
+    PutInCache(kClipFile, content_);
+    LogCapture log;
+    Outcome outcome;
+    float progressInCallback = -1;
+    auto download = Start(outcome, true);
+    download->onDownloadFineshedEvent.Add(
+        [&](DownloadResult, const std::string&) { progressInCallback = download->GetDownloadProgress(); });
+    ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
+
+    EXPECT_EQ(store_.Requests().at(0).range, "bytes=12000-");
+    EXPECT_EQ(outcome.result, DownloadResult::AlreadyCached);
+    EXPECT_EQ(download->ResponseCode(), 416);
+    EXPECT_FLOAT_EQ(progressInCallback, 1.0f);
+    EXPECT_FLOAT_EQ(download->GetDownloadProgress(), 1.0f);
+    EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(content_));
+    EXPECT_TRUE(log.Contains(Level::Info, "File fully cached: clip.mp4"));
+    EXPECT_FALSE(log.Contains(Level::Error, "Download error: "));
+}
+
+TEST_F(DownloadTest, TinyPartialFilesAreNotResumedButWrittenAnew) {
+    PutInCache(kClipFile, "0123456789");
+    Outcome outcome;
+    auto download = Start(outcome, true);
+    ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
+    EXPECT_EQ(store_.Requests().at(0).range, "");
+    EXPECT_EQ(download->resumedFromByte, 0);
+    EXPECT_EQ(outcome.result, DownloadResult::Success);
+    EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(content_));
+}
+
+TEST_F(DownloadTest, PauseKeepsThePartialFileAndAbortWithRemovalDeletesIt) {
+    store_.SetFault(ContentStore::Fault::Trickle);
+    store_.SetTrickle(1000, 3);
+    for (const bool remove : {false, true}) {
+        Lumo::Cache::CacheUtils::ClearFileFromCache(CachePath(kClipFile));
+        Outcome outcome;
+        auto download = Start(outcome, true);
+        ASSERT_TRUE(RunUntil([&] { return download->writtenBytesLength > 0; }));
+        ASSERT_LT(download->writtenBytesLength, 12000);
+        if (remove) {
+            download->AbortDownload(true);
+        } else {
+            download->Pause();
+        }
+        EXPECT_EQ(outcome.calls, 1) << "the listeners hear it at once";
+        EXPECT_EQ(outcome.result, DownloadResult::UserAborted);
+        EXPECT_FALSE(download->IsRunning());
+        EXPECT_TRUE(manager_->fileDownloads.empty());
+        engine_.RunFrames(5);
+        EXPECT_EQ(outcome.calls, 1) << "finalized once";
+        if (remove) {
+            EXPECT_FALSE(Lumo::IO::Files::Exists(CachePath(kClipFile)));
+        } else {
+            const std::string partial = ReadFile(CachePath(kClipFile));
+            EXPECT_EQ(static_cast<std::int64_t>(partial.size()), download->writtenBytesLength);
+            EXPECT_TRUE(partial == content_.substr(0, partial.size()));
+        }
+    }
+}
+
+TEST_F(DownloadTest, PauseBeforeTheServerAnsweredKeepsThePartialFile) {
+    const std::string partial = content_.substr(0, 4000);
+    PutInCache(kClipFile, partial);
+    store_.HoldResponses();
+    Outcome outcome;
+    auto download = Start(outcome, true);
+    ASSERT_TRUE(RunUntil([&] { return store_.Requests().size() == 1; }));
+    download->Pause();
+    store_.ReleaseResponses();
+    EXPECT_EQ(outcome.result, DownloadResult::UserAborted);
+    EXPECT_TRUE(ReadFile(CachePath(kClipFile)) == partial);
+}
+
+TEST_F(DownloadTest, AnySequenceOfPausesAndResumesEndsWithTheServersBytes) {
+    const std::string big = RandomContent(120000, 9);
+    store_.Put(kClipFile, big);
+    store_.SetFault(ContentStore::Fault::Trickle);
+    store_.SetTrickle(3000, 1);
+    Outcome outcome;
+    int resumes = 0;
+    for (; resumes < 200 && outcome.result != DownloadResult::Success; ++resumes) {
+        outcome = Outcome();
+        auto download = Start(outcome, true);
+        const std::int64_t before = Lumo::IO::Files::FileLength(CachePath(kClipFile));
+        // Pause after a varying amount of new data, sometimes before any.
+        const std::int64_t wanted = (resumes % 4) * 7000;
+        ASSERT_TRUE(RunUntil([&] { return outcome.Heard() || download->writtenBytesLength > wanted; }));
+        if (!outcome.Heard())
+            download->Pause();
+        EXPECT_GE(Lumo::IO::Files::FileLength(CachePath(kClipFile)), before);
+    }
+    EXPECT_GT(resumes, 3);
+    EXPECT_EQ(outcome.result, DownloadResult::Success);
+    EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(big));
+}
+
+TEST_F(DownloadTest, DestroyingTheManagerAbortsRunningDownloadsAndRemovesTheirFiles) {
+    store_.SetFault(ContentStore::Fault::Trickle);
+    store_.SetTrickle(500, 5);
+    Outcome outcomes[3];
+    std::string paths[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::string file = "/videos/part" + std::to_string(i) + ".mp4";
+        store_.Put(file, content_);
+        paths[i] = CachePath(file);
+        manager_->DownloadFile(store_.Url(file), outcomes[i].Listener(), false, true);
+    }
+    ASSERT_TRUE(RunUntil([&] {
+        for (const auto& p : paths) {
+            if (Lumo::IO::Files::FileLength(p) == 0)
+                return false;
+        }
+        return true;
+    }));
+    manager_->gameObject().Destroy();
+    engine_.Frame();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(outcomes[i].calls, 1);
+        EXPECT_EQ(outcomes[i].result, DownloadResult::UserAborted);
+        EXPECT_FALSE(Lumo::IO::Files::Exists(paths[i])) << paths[i];
+    }
+    EXPECT_EQ(Lumo::Cache::FileDownloadManager::instance(), nullptr);
+    EXPECT_EQ(Lumo::Cache::Downloader::instance(), nullptr);
+}
+
+TEST_F(DownloadTest, EmptyUrlStartsNothingAndCallsNoListener) {
+    LogCapture log;
+    Outcome outcome;
+    manager_->DownloadFile("", outcome.Listener(), false, false);
+    engine_.RunFrames(3);
+    EXPECT_TRUE(log.Contains(Level::Error, "dowload url is null or empty string!"));
+    EXPECT_EQ(outcome.calls, 0);
+    EXPECT_TRUE(manager_->fileDownloads.empty());
+}
+
+TEST_F(DownloadTest, ASecondManagerDestroysItselfAndTheFirstKeepsServing) {
+    auto& second = engine_.CreateObject("More downloads").AddComponent<Lumo::Cache::FileDownloadManager>();
+    engine_.Frame();
+    EXPECT_EQ(Lumo::Cache::FileDownloadManager::instance(), manager_);
+    EXPECT_EQ(Lumo::Cache::Downloader::instance(), manager_);
+    (void)second;
+    EXPECT_EQ(engine_.Find("More downloads"), nullptr);
+    Outcome outcome;
+    Start(outcome, false);
+    ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
+    EXPECT_EQ(outcome.result, DownloadResult::Success);
+}
+
+TEST_F(DownloadTest, AListenerMayStartTheSameDownloadAgain) {
+    Outcome first;
+    Outcome second;
+    auto download = Start(first, false);
+    download->onDownloadFineshedEvent.Add([&](DownloadResult, const std::string&) {
+        download->onDownloadFineshedEvent.Add(second.Listener());
+        download->StartDownload();
+    });
+    ASSERT_TRUE(RunUntil([&] { return second.Heard(); }));
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(second.result, DownloadResult::Success);
+    EXPECT_EQ(store_.RequestCount(kClipFile), 2u);
+    EXPECT_TRUE(manager_->fileDownloads.empty());
+}
+
+TEST_F(DownloadTest, NotificationsFollowTheDownload) {
+    Lumo::Cache::LoggingProgressNotification notification;
+    Lumo::Cache::ProgressNotification::SetCurrent(&notification);
+    LogCapture log;
+    Outcome outcome;
+    Start(outcome, false, true);
+    ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
+    ASSERT_EQ(outcome.result, DownloadResult::Success);
+    // Increments go to the id the download holds until a notification was fired.
+    EXPECT_TRUE(log.Contains(Level::Info, "Notification 0: 100%"));
+    EXPECT_TRUE(
+        log.Contains(Level::Info, "Notification 1: Download Finished - clip.mp4 [Ticker] 100% kind 0"));
+    EXPECT_TRUE(log.Contains(Level::Info, "Notification 1 removed"));
+
+    store_.SetFault(ContentStore::Fault::NotFound);
+    Outcome failed;
+    Start(failed, false, true);
+    ASSERT_TRUE(RunUntil([&] { return failed.Heard(); }));
+    EXPECT_TRUE(
+        log.Contains(Level::Info, "Notification 2: Error Downloading :( - clip.mp4 [Ticker] 100% kind 3"));
+    EXPECT_EQ(log.Count("Notification 2 removed"), 0u);
+    Lumo::Cache::ProgressNotification::SetCurrent(nullptr);
+}
+
+}  // namespace

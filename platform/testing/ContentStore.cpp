@@ -1,0 +1,268 @@
+#include "platform/testing/ContentStore.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+
+namespace Lumo::Testing {
+
+namespace {
+
+constexpr std::size_t kPiece = 64 * 1024;
+
+struct ByteRange {
+    bool present = false;
+    bool valid = false;
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;  // inclusive; max when open-ended
+};
+
+ByteRange ParseRange(const std::string& header) {
+    ByteRange range;
+    if (header.empty())
+        return range;
+    range.present = true;
+    const std::string prefix = "bytes=";
+    if (header.rfind(prefix, 0) != 0)
+        return range;
+    const std::string spec = header.substr(prefix.size());
+    const size_t dash = spec.find('-');
+    if (dash == std::string::npos || dash == 0)
+        return range;
+    auto [end, ec] = std::from_chars(spec.data(), spec.data() + dash, range.first);
+    if (ec != std::errc() || end != spec.data() + dash)
+        return range;
+    range.last = UINT64_MAX;
+    if (dash + 1 < spec.size()) {
+        auto [end2, ec2] = std::from_chars(spec.data() + dash + 1, spec.data() + spec.size(), range.last);
+        if (ec2 != std::errc() || end2 != spec.data() + spec.size() || range.last < range.first)
+            return range;
+    }
+    range.valid = true;
+    return range;
+}
+
+// The file below root for a request path, or empty when the path climbs out or names no file.
+std::filesystem::path Resolve(const std::filesystem::path& root, const std::string& path) {
+    std::filesystem::path relative = std::filesystem::path(path).relative_path();
+    for (const auto& part : relative) {
+        if (part == "..")
+            return {};
+    }
+    std::filesystem::path full = root / relative;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(full, ec))
+        return {};
+    return full;
+}
+
+}  // namespace
+
+ContentStore::ContentStore(std::filesystem::path root)
+    : root_(std::move(root)), server_(std::make_unique<httplib::Server>()) {
+    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        Serve(request, response);
+    });
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0)
+        throw std::runtime_error("content store: could not bind a port on 127.0.0.1");
+    // Each answer closes its connection, so stopping never waits for idle keep-alive clients.
+    server_->set_keep_alive_max_count(1);
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() only reaches a loop that runs; wait for it so an early Stop cannot be lost.
+    while (!server_->is_running()) std::this_thread::yield();
+}
+
+ContentStore::~ContentStore() {
+    Stop();
+}
+
+void ContentStore::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        holding_ = false;
+    }
+    released_.notify_all();
+    if (thread_.joinable()) {
+        server_->stop();
+        thread_.join();
+    }
+}
+
+std::string ContentStore::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::filesystem::path ContentStore::Put(const std::string& path, const std::string& content) const {
+    std::filesystem::path full = root_ / std::filesystem::path(path).relative_path();
+    std::filesystem::create_directories(full.parent_path());
+    std::ofstream out(full, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out)
+        throw std::runtime_error("content store: could not write " + full.string());
+    return full;
+}
+
+void ContentStore::SetFault(Fault fault) {
+    std::lock_guard lock(mutex_);
+    fault_ = fault;
+}
+
+void ContentStore::SetTrickle(std::size_t bytesPerPiece, int pauseMilliseconds) {
+    std::lock_guard lock(mutex_);
+    trickleBytes_ = std::max<std::size_t>(1, bytesPerPiece);
+    tricklePauseMs_ = pauseMilliseconds;
+}
+
+void ContentStore::HoldResponses() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+}
+
+void ContentStore::ReleaseResponses() {
+    {
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+    }
+    released_.notify_all();
+}
+
+std::vector<ContentStore::Request> ContentStore::Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::size_t ContentStore::RequestCount(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(
+        std::count_if(requests_.begin(), requests_.end(), [&](const Request& r) { return r.path == path; }));
+}
+
+void ContentStore::Serve(const httplib::Request& request, httplib::Response& response) {
+    // The store answers ranges itself; cpp-httplib would otherwise cut 200 answers to the range.
+    const_cast<httplib::Request&>(request).ranges.clear();
+    const std::string rangeHeader = request.get_header_value("Range");
+    Fault fault;
+    std::size_t trickleBytes;
+    int tricklePauseMs;
+    {
+        std::unique_lock lock(mutex_);
+        requests_.push_back({request.method, request.path, rangeHeader});
+        released_.wait(lock, [this] { return !holding_ || stopping_; });
+        fault = fault_;
+        trickleBytes = trickleBytes_;
+        tricklePauseMs = tricklePauseMs_;
+    }
+
+    switch (fault) {
+        case Fault::NotFound:
+            response.status = 404;
+            response.set_content("No such file: " + request.path, "text/plain");
+            return;
+        case Fault::ServerError:
+            response.status = 500;
+            response.set_content("The store failed", "text/plain");
+            return;
+        case Fault::Redirect:
+            response.status = 302;
+            response.set_header("Location", "/moved" + request.path);
+            response.set_content("Moved to /moved" + request.path, "text/plain");
+            return;
+        default:
+            break;
+    }
+
+    const std::filesystem::path file = Resolve(root_, request.path);
+    if (file.empty()) {
+        response.status = 404;
+        response.set_content("No such file: " + request.path, "text/plain");
+        return;
+    }
+    const std::uint64_t size = std::filesystem::file_size(file);
+    std::uint64_t begin = 0;
+    std::uint64_t end = size;  // exclusive
+    response.status = 200;
+    const ByteRange range = ParseRange(rangeHeader);
+    if (range.present && fault != Fault::IgnoreRange) {
+        if (!range.valid || range.first >= size) {
+            response.status = 416;
+            response.set_header("Content-Range", "bytes */" + std::to_string(size));
+            response.set_content("", "text/plain");
+            return;
+        }
+        begin = range.first;
+        end = std::min(size, range.last == UINT64_MAX ? size : range.last + 1);
+        response.status = 206;
+        response.set_header("Content-Range", "bytes " + std::to_string(begin) + "-" +
+                                                 std::to_string(end - 1) + "/" + std::to_string(size));
+    }
+    const std::uint64_t length = end - begin;
+    auto input = std::make_shared<std::ifstream>(file, std::ios::binary);
+    const std::string type = "application/octet-stream";
+
+    // Writes up to `want` bytes from the slice at `offset`; false once the client is gone.
+    auto send = [input, begin](std::uint64_t offset, std::uint64_t want, httplib::DataSink& sink) {
+        std::vector<char> piece(static_cast<size_t>(want));
+        input->clear();
+        input->seekg(static_cast<std::streamoff>(begin + offset));
+        input->read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<size_t>(input->gcount());
+        return got > 0 && sink.write(piece.data(), got);
+    };
+
+    switch (fault) {
+        case Fault::CloseMidBody:
+            response.set_content_provider(static_cast<size_t>(length), type,
+                                          [send, length](size_t offset, size_t, httplib::DataSink& sink) {
+                                              const std::uint64_t half = length / 2;
+                                              if (offset >= half)
+                                                  return false;
+                                              return send(offset, half - offset, sink);
+                                          });
+            return;
+        case Fault::Chunked:
+        case Fault::CloseDelimited: {
+            auto provider = [send, length](size_t offset, httplib::DataSink& sink) {
+                if (offset >= length) {
+                    sink.done();
+                    return true;
+                }
+                return send(offset, std::min<std::uint64_t>(kPiece, length - offset), sink);
+            };
+            if (fault == Fault::Chunked) {
+                response.set_chunked_content_provider(type, provider);
+            } else {
+                response.set_content_provider(type, provider);
+            }
+            return;
+        }
+        case Fault::Trickle:
+            response.set_content_provider(
+                static_cast<size_t>(length), type,
+                [send, length, trickleBytes, tricklePauseMs, this](size_t offset, size_t,
+                                                                   httplib::DataSink& sink) {
+                    {
+                        std::lock_guard lock(mutex_);
+                        if (stopping_)
+                            return false;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(tricklePauseMs));
+                    return send(offset, std::min<std::uint64_t>(trickleBytes, length - offset), sink);
+                });
+            return;
+        default:
+            response.set_content_provider(
+                static_cast<size_t>(length), type,
+                [send, length](size_t offset, size_t, httplib::DataSink& sink) {
+                    return send(offset, std::min<std::uint64_t>(kPiece, length - offset), sink);
+                });
+            return;
+    }
+}
+
+}  // namespace Lumo::Testing

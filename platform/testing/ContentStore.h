@@ -1,0 +1,92 @@
+// ContentStore: a real HTTP content store on 127.0.0.1 for tests, serving the files of a folder
+// under their paths, with switchable faults.
+//
+// It runs in the test's own process (cpp-httplib, on threads of its own) on a free port chosen
+// when it starts. A "Range: bytes=N-" (or "bytes=N-M") request gets 206 with the slice, and 416
+// with "Content-Range: bytes */size" when N is at or past the end. Faults change every answer
+// until they are switched off, and the store records each request it saw (method, path, Range
+// header) so tests can check what the client asked for. HoldResponses() keeps answers back
+// until ReleaseResponses(), which lets tests decide exactly when a response arrives.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace Lumo::Testing {
+
+class ContentStore {
+public:
+    enum class Fault {
+        None,
+        CloseMidBody,    // announces the whole length, closes the connection after half the body
+        IgnoreRange,     // answers range requests with 200 and the whole file
+        Chunked,         // no Content-Length: chunked transfer coding
+        CloseDelimited,  // no Content-Length: the body ends when the connection closes
+        Trickle,         // sends the body in small pieces with pauses between them
+        NotFound,        // 404
+        ServerError,     // 500
+        Redirect,        // 302 to "/moved" + the path
+    };
+
+    struct Request {
+        std::string method;
+        std::string path;
+        std::string range;  // the Range header; empty when none
+    };
+
+    explicit ContentStore(std::filesystem::path root);
+    ~ContentStore();
+    ContentStore(const ContentStore&) = delete;
+    ContentStore& operator=(const ContentStore&) = delete;
+
+    int Port() const { return port_; }
+    // "http://127.0.0.1:PORT" + path.
+    std::string Url(const std::string& path) const;
+    const std::filesystem::path& Root() const { return root_; }
+    // Writes a file below the root (creating folders) and returns its full path.
+    std::filesystem::path Put(const std::string& path, const std::string& content) const;
+
+    void SetFault(Fault fault);
+    // Piece size and pause of the Trickle fault (defaults: 1000 bytes, 5 ms).
+    void SetTrickle(std::size_t bytesPerPiece, int pauseMilliseconds);
+    void HoldResponses();
+    void ReleaseResponses();
+
+    std::vector<Request> Requests() const;
+    // Requests seen for one path.
+    std::size_t RequestCount(const std::string& path) const;
+
+    // Stops serving; the port no longer accepts connections afterwards.
+    void Stop();
+
+private:
+    void Serve(const httplib::Request& request, httplib::Response& response);
+
+    std::filesystem::path root_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    std::vector<Request> requests_;
+    Fault fault_ = Fault::None;
+    std::size_t trickleBytes_ = 1000;
+    int tricklePauseMs_ = 5;
+    bool holding_ = false;
+    bool stopping_ = false;
+};
+
+}  // namespace Lumo::Testing

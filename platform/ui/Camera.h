@@ -1,0 +1,33 @@
+// Camera: the eye a scene is seen through; turns screen points into rays into the scene.
+//
+// A perspective camera at its object's world position, looking along its forward (+z) axis,
+// with a vertical field of view and the aspect of the Screen. Camera::main() is the first
+// active camera whose object is named "Main Camera" or whose tag is "MainCamera"; the gaze
+// module and world-space canvases without a camera of their own use it.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/Ray.h"
+
+namespace Lumo::UI {
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    std::string tag;
+
+    static Camera* main();
+
+    float aspect() const;
+    // A screen point in pixels (origin bottom-left) to the ray from the eye through it.
+    Ray ScreenPointToRay(Vector2 screenPoint) const;
+    // A world point to screen pixels; z is the depth along the view axis (negative behind).
+    Vector3 WorldToScreenPoint(const Vector3& worldPoint) const;
+};
+
+}  // namespace Lumo::UI
