@@ -38,7 +38,8 @@ protected:
     Lumo::UI::MouseState& GetMousePointerEventData() override;
 
 private:
-    // Locks the system cursor to the window, as the software cursor replaces it.
+    // The software cursor stands in for the system one, which must neither show nor wander
+    // off the window while the mouse drives it.
     static void ApplyCursorRule();
     void Initialise();
     Lumo::Vector2 PlaceOnCanvas(Lumo::Vector2 screenPosition);

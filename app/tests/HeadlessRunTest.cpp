@@ -7,6 +7,8 @@
 #include "platform/core/LogCapture.h"
 #include "platform/io/Application.h"
 #include "platform/io/Files.h"
+#include "platform/io/Json.h"
+#include "platform/testing/ContentStore.h"
 #include "platform/testing/TempDir.h"
 
 namespace Lumo::Testing {
@@ -89,6 +91,34 @@ TEST_F(HeadlessRunFixture, AVideoThatNeverPreparesFailsItsStep) {
     options.stepTimeout = 3;
     EXPECT_EQ(App::RunHeadless(settings, options), 1);
     EXPECT_TRUE(log.Contains(Log::Level::Error, "Step \"next\" did not finish within 3 s"));
+}
+
+TEST_F(HeadlessRunFixture, AnUncachedTourIsDownloadedFromTheContentStoreAndPlayed) {
+    TempDir storeRoot;
+    ContentStore store(storeRoot.Path());
+    Experience tour("Online tour");
+    for (int i = 1; i <= 2; ++i) {
+        VideoSet set("N" + std::to_string(i), store.Url("/videos/n" + std::to_string(i) + ".mp4"));
+        set.videoID = 10 + i;
+        tour.videoSets.push_back(set);
+    }
+    store.Put("/experiences/Online.lumo", IO::Json::Write(tour, IO::JsonStyle::Pretty));
+    store.Put("/probe.txt", "the content store answers");
+    settings.experiencesOnlineFolder = store.Url("/experiences/");
+    settings.experiencePath = "Online";
+    settings.forceDownloadExperiences = true;
+    settings.networkWatcherFileUrl = store.Url("/probe.txt");
+
+    App::HeadlessRunOptions options;
+    options.steps = {"next"};
+    EXPECT_EQ(App::RunHeadless(settings, options), 0);
+    // Whether the first probe or the load comes first depends on the network; either way the
+    // tour is fetched once and played.
+    EXPECT_TRUE(log.Contains(Log::Level::Info, "Set changed: \"N1\" (11)"));
+    EXPECT_TRUE(log.Contains(Log::Level::Info, "Set changed: \"N2\" (12)"));
+    EXPECT_EQ(store.RequestCount("/experiences/Online.lumo"), 1u);
+    IO::Application::SetPersistentDataPath(settings.persistentDataPath);
+    EXPECT_TRUE(Cache::CacheUtils::IsFileFromUrlCached(store.Url("/experiences/Online.lumo")));
 }
 
 }  // namespace

@@ -183,7 +183,12 @@ TEST_F(DownloadTest, AnySequenceOfPausesAndResumesEndsWithTheServersBytes) {
     store_.SetTrickle(3000, 1);
     Outcome outcome;
     int resumes = 0;
-    for (; resumes < 200 && outcome.result != DownloadResult::Success; ++resumes) {
+    // A pause that lands after the last byte leaves a complete file, which the next resume finds
+    // already cached.
+    auto finished = [&] {
+        return outcome.result == DownloadResult::Success || outcome.result == DownloadResult::AlreadyCached;
+    };
+    for (; resumes < 200 && !finished(); ++resumes) {
         outcome = Outcome();
         auto download = Start(outcome, true);
         const std::int64_t before = Lumo::IO::Files::FileLength(CachePath(kClipFile));
@@ -195,7 +200,7 @@ TEST_F(DownloadTest, AnySequenceOfPausesAndResumesEndsWithTheServersBytes) {
         EXPECT_GE(Lumo::IO::Files::FileLength(CachePath(kClipFile)), before);
     }
     EXPECT_GT(resumes, 3);
-    EXPECT_EQ(outcome.result, DownloadResult::Success);
+    EXPECT_TRUE(finished());
     EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(big));
 }
 

@@ -1,5 +1,5 @@
-// Input: the queries components make about the keyboard, mouse, touch screen, gyroscope and
-// window focus.
+// Input: the queries components make about the keyboard, typed text, mouse, touch screen,
+// gyroscope and window focus.
 //
 //     if (Input::GetKeyDown(Key::Escape)) ...          // true in the one frame of the press
 //     if (Input::GetMouseButton(0)) ...                 // true while the left button is held
@@ -10,6 +10,7 @@
 // the origin at the bottom-left corner, y growing upwards.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     static bool GetKeyDown(Key key) { return InputState::Current().KeyPressed(key); }
     static bool GetKeyUp(Key key) { return InputState::Current().KeyReleased(key); }
     static bool anyKey() { return InputState::Current().AnyKeyHeld(); }
+    // The text typed this frame (UTF-8; empty in most frames); see InputState::AddInputString.
+    static const std::string& inputString() { return InputState::Current().inputString(); }
 
     static bool GetMouseButton(int button) { return InputState::Current().MouseHeld(button); }
     static bool GetMouseButtonDown(int button) { return InputState::Current().MousePressed(button); }

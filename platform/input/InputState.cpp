@@ -15,6 +15,7 @@ void InputState::BeginFrame() {
     mouseMotion_ = {};
     scroll_ = 0;
     focusChanged_ = false;
+    inputString_.clear();
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });

@@ -1,5 +1,5 @@
 // InputState: what the keyboard, mouse, touch screen and gyroscope did in the current frame,
-// and whether the window has the focus.
+// the text typed in it, and whether the window has the focus.
 //
 // One input backend (the window, or HeadlessInput in tests) drives the process-wide state: at
 // the start of each frame it calls BeginFrame(), which ends the previous frame's presses and
@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -47,6 +49,9 @@ public:
     void MoveTouch(int fingerId, Vector2 position);
     void EndTouch(int fingerId, bool canceled = false);
     void SetFocus(bool focused);
+    // Text the keyboard produced this frame, UTF-8, with the keyboard layout applied. Editing
+    // keys (Backspace, Return, arrows) are not text: they arrive as keys.
+    void AddInputString(std::string_view text) { inputString_ += text; }
 
     bool KeyHeld(Key key) const { return Flag(keys_, key, kHeld); }
     bool KeyPressed(Key key) const { return Flag(keys_, key, kPressed); }
@@ -62,6 +67,7 @@ public:
     // The fingers with positions, or the plain count when that is larger.
     int touchCount() const;
     const std::vector<Touch>& touches() const { return touches_; }
+    const std::string& inputString() const { return inputString_; }
     bool hasFocus() const { return focused_; }
     // True in the frame in which the focus was gained or lost.
     bool focusChanged() const { return focusChanged_; }
@@ -95,6 +101,7 @@ private:
     std::vector<Touch> touches_;
     bool focused_ = true;
     bool focusChanged_ = false;
+    std::string inputString_;
 };
 
 }  // namespace Lumo

@@ -30,6 +30,10 @@ void HeadlessInput::TapKey(Key key) {
     after_.push_back({.kind = Change::Kind::Key, .key = key, .down = false});
 }
 
+void HeadlessInput::TypeText(std::string text) {
+    next_.push_back({.kind = Change::Kind::Text, .text = std::move(text)});
+}
+
 void HeadlessInput::PressMouse(int button) {
     next_.push_back({.kind = Change::Kind::Mouse, .button = button, .down = true});
 }
@@ -122,6 +126,9 @@ void HeadlessInput::Apply(const Change& change) {
             break;
         case Change::Kind::Focus:
             state.SetFocus(change.down);
+            break;
+        case Change::Kind::Text:
+            state.AddInputString(change.text);
             break;
     }
 }

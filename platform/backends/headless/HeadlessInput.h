@@ -1,5 +1,5 @@
-// HeadlessInput: keyboard, mouse, touch, gyroscope and focus input that tests inject, applied
-// frame by frame.
+// HeadlessInput: keyboard, typed text, mouse, touch, gyroscope and focus input that tests
+// inject, applied frame by frame.
 //
 // Attached to an Engine, it drives InputState::Current() from the engine's onBeginFrame: each
 // injected change takes effect at the start of the next frame, so "down" and "up" are seen
@@ -11,6 +11,7 @@
 //     engine.Frame();   // GetKeyUp(Escape) is true in this frame
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -35,6 +36,8 @@ public:
     void PressKey(Key key);
     void ReleaseKey(Key key);
     void TapKey(Key key);
+    // Text typed on the keyboard (UTF-8): Input::inputString() holds it in the next frame.
+    void TypeText(std::string text);
 
     void PressMouse(int button = 0);
     void ReleaseMouse(int button = 0);
@@ -66,7 +69,8 @@ private:
             TouchMove,
             TouchEnd,
             Gyro,
-            Focus
+            Focus,
+            Text
         } kind;
         Key key = Key::None;
         int button = 0;
@@ -75,6 +79,7 @@ private:
         float amount = 0;
         int count = 0;
         Quaternion rotation{};
+        std::string text{};
     };
 
     void ApplyFrame();
