@@ -3,7 +3,7 @@
 // it to. A record whose target is gone is dropped the first time its state runs.
 #pragma once
 
-#include "gaze_ui/SpriteRenderer.h"
+#include "platform/ui/SpriteRenderer.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/SceneObject.h"
@@ -30,7 +30,7 @@ struct ImageColorChange : ICustomAnimationChange {
 };
 
 struct SpriteColorChange : ICustomAnimationChange {
-    Ref<GazeUI::SpriteRenderer> TargetSprite;
+    Ref<UI::SpriteRenderer> TargetSprite;
     Color NewColor;
 
     bool ContainsNullRefferance() const override { return !TargetSprite; }

@@ -45,7 +45,7 @@ void Step(StateT& s, float t) {
             EaseColor(c, image->color, t);
     }
     for (auto& c : s.spriteColors) {
-        if (GazeUI::SpriteRenderer* sprite = c.TargetSprite.Get())
+        if (UI::SpriteRenderer* sprite = c.TargetSprite.Get())
             EaseColor(c, sprite->color, t);
     }
     for (auto& c : s.richTexts) {

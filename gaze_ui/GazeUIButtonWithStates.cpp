@@ -48,7 +48,7 @@ void GazeUIButtonWithStates::UpdateStateObjects() {
                 static_cast<Animation::Custom::PrimitiveScriptedAnimationStatesTypes>(shown), std::string());
         }
     }
-    if (GazeUI::Animator* animator = ButtonAnimator.Get()) {
+    if (UI::Animator* animator = ButtonAnimator.Get()) {
         animator->SetBool("RegularState", shown == GazeUIButtonState::Regular);
         animator->SetBool("GazeState", shown == GazeUIButtonState::Gaze);
         animator->SetBool("HoverState", shown == GazeUIButtonState::Hover);
@@ -74,7 +74,7 @@ void GazeUIButtonWithStates::ResetInSeconds(float secs) {
 
 void GazeUIButtonWithStates::Start() {
     if (!ButtonAnimator)
-        ButtonAnimator = Ref<GazeUI::Animator>(GetComponent<GazeUI::Animator>());
+        ButtonAnimator = Ref<UI::Animator>(GetComponent<UI::Animator>());
     if (!PrimitiveScriptedAnimation) {
         PrimitiveScriptedAnimation = Ref<Animation::Custom::PrimitiveScriptedAnimation>(
             GetComponent<Animation::Custom::PrimitiveScriptedAnimation>());

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gaze_ui/Animator.h"
+#include "platform/ui/Animator.h"
 #include "gaze_ui/GazeUIButton.h"
 #include "gaze_ui/PrimitiveScriptedAnimation.h"
 #include "platform/core/Ref.h"
@@ -35,7 +35,7 @@ public:
     ObjectList HoverStateObjects;
     ObjectList ActiveStateObjects;
     ObjectList DisabledStateObjects;
-    Ref<GazeUI::Animator> ButtonAnimator;
+    Ref<UI::Animator> ButtonAnimator;
     Ref<Animation::Custom::PrimitiveScriptedAnimation> PrimitiveScriptedAnimation;
 
     GazeUIButtonState MainState() const { return _mainState; }

@@ -65,10 +65,10 @@ TEST_F(CustomStateAnimatorTest, EveryKindOfChangeEasesFromItsCurrentValueAndLand
          [](PrimitiveScriptedAnimationState& s, SceneObject& o) {
              s.spriteColors.push_back({});
              s.spriteColors.back().TargetSprite =
-                 Ref<GazeUI::SpriteRenderer>(&o.AddComponent<GazeUI::SpriteRenderer>());
+                 Ref<UI::SpriteRenderer>(&o.AddComponent<UI::SpriteRenderer>());
              s.spriteColors.back().NewColor = Color::Black();
          },
-         [](SceneObject& o) { return o.GetComponent<GazeUI::SpriteRenderer>()->color.b; }, 1, 0},
+         [](SceneObject& o) { return o.GetComponent<UI::SpriteRenderer>()->color.b; }, 1, 0},
         {"rich text colour",
          [](PrimitiveScriptedAnimationState& s, SceneObject& o) {
              auto& text = o.AddComponent<UI::RichText>();
@@ -258,14 +258,14 @@ TEST_F(CustomStateAnimatorTest, AnInactiveObjectRefusesWithAWarningAndDuplicateN
 TEST_F(CustomStateAnimatorTest, APinAnimationEasesItsNamedStates) {
     SceneObject& object = engine.CreateObject("Pin");
     object.SetActive(false);
-    auto& sprite = object.AddComponent<GazeUI::SpriteRenderer>();
+    auto& sprite = object.AddComponent<UI::SpriteRenderer>();
     auto& pin = object.AddComponent<TeleportationPinScriptedAnimation>();
     for (const char* name : {"Regular", "Visited"}) {
         TeleportationPinScriptedAnimation::State s;
         s.Name = name;
         s.animationDuration = 0.25f;
         s.spriteColors.push_back({});
-        s.spriteColors.back().TargetSprite = Ref<GazeUI::SpriteRenderer>(&sprite);
+        s.spriteColors.back().TargetSprite = Ref<UI::SpriteRenderer>(&sprite);
         s.spriteColors.back().NewColor = std::string(name) == "Visited" ? Color::Black() : Color::White();
         pin.states.push_back(s);
     }

@@ -17,7 +17,7 @@ protected:
         GazeTest::SetUp();
         SceneObject& object = engine.CreateObject("StateButton");
         object.SetActive(false);
-        animator = &object.AddComponent<GazeUI::Animator>();
+        animator = &object.AddComponent<UI::Animator>();
         button = &object.AddComponent<UI::GazeUIButtonWithStates>();
         regular = &engine.CreateObject("RegularLook");
         gaze = &engine.CreateObject("GazeLook");
@@ -36,7 +36,7 @@ protected:
     }
 
     UI::GazeUIButtonWithStates* button = nullptr;
-    GazeUI::Animator* animator = nullptr;
+    UI::Animator* animator = nullptr;
     SceneObject *regular = nullptr, *gaze = nullptr, *active = nullptr, *shared = nullptr;
     bool activeShownWhenListenersRun = false;
 };

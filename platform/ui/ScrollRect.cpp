@@ -116,6 +116,7 @@ void ScrollRect::MoveContent(Vector2 delta) {
     RectTransform* moved = content.Get();
     if (!moved)
         return;
+    Remember();
     // The content's parent is the viewport, so viewport units are the content's position units.
     moved->anchoredPosition = moved->anchoredPosition + delta;
     Refresh();
@@ -181,12 +182,14 @@ void ScrollRect::OnScroll(PointerEventData& eventData) {
 }
 
 void ScrollRect::Start() {
+    Remember();
     Refresh();
 }
 
 void ScrollRect::LateUpdate() {
     if (!content)
         return;
+    Remember();
     // The content may have changed size (a layout, new rows): bring it back into the view.
     const Vector2 offset = dragging_ ? Vector2{} : ClampOffset({});
     if (offset.x != 0 || offset.y != 0) {
@@ -209,14 +212,18 @@ void ScrollRect::Refresh() {
     };
     follow(horizontalScrollbar_.Get(), 0);
     follow(verticalScrollbar_.Get(), 1);
-    if (everAnnounced_ && position.x == announced_.x && position.y == announced_.y)
+    if (position.x == announced_.x && position.y == announced_.y)
         return;
-    const bool first = !everAnnounced_;
-    everAnnounced_ = true;
     announced_ = position;
+    onValueChanged.Raise(position);
+}
+
+void ScrollRect::Remember() {
     // Where the view starts is no change; only later moves are announced.
-    if (!first)
-        onValueChanged.Raise(position);
+    if (known_)
+        return;
+    known_ = true;
+    announced_ = normalizedPosition();
 }
 
 void ScrollRect::Bind(Ref<Scrollbar>& slot, ListenerToken& token, Scrollbar* scrollbar, int axis) {
@@ -230,6 +237,7 @@ void ScrollRect::Bind(Ref<Scrollbar>& slot, ListenerToken& token, Scrollbar* scr
         if (ScrollRect* view = self.Get())
             view->SetAxisPosition(axis, value);
     });
+    Remember();
     Refresh();
 }
 

@@ -89,6 +89,8 @@ private:
     void SetAxisPosition(int axis, float value);
     // Brings the scrollbars in line and announces a changed position.
     void Refresh();
+    // Takes the first position seen as the one the view starts from.
+    void Remember();
     void Bind(Ref<Scrollbar>& slot, ListenerToken& token, Scrollbar* scrollbar, int axis);
 
     Ref<Scrollbar> horizontalScrollbar_;
@@ -99,7 +101,7 @@ private:
     Vector2 pointerStart_;
     Vector2 contentStart_;
     Vector2 announced_;
-    bool everAnnounced_ = false;
+    bool known_ = false;
 };
 
 }  // namespace Lumo::UI

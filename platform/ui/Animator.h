@@ -1,7 +1,7 @@
-// Animator: the parameters of an animation state machine that the gaze widgets drive — named
+// Animator: the parameters of an animation state machine that widgets drive — named
 // boolean and integer values that the machine's transitions read.
 //
-// The widgets only ever set and read parameters, so this holds just those; clips and
+// Widgets only ever set and read parameters, so this holds just those; clips and
 // transitions belong to whatever plays them.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 #include "platform/scene/Component.h"
 
-namespace Lumo::GazeUI {
+namespace Lumo::UI {
 
 class Animator : public Component {
 public:
@@ -32,4 +32,4 @@ private:
     std::map<std::string, int> integers_;
 };
 
-}  // namespace Lumo::GazeUI
+}  // namespace Lumo::UI
