@@ -109,13 +109,12 @@ void DeleteStray(const std::string& path) {
 }  // namespace
 
 void AssetsCacheController::Awake() {
-    if (!ClaimInstance()) {
+    // A later controller also goes inactive at once, so it answers nothing before it is freed.
+    if (!ClaimLastingInstance()) {
         gameObject().SetActive(false);
-        gameObject().Destroy();
         return;
     }
     RegisterService();
-    engine().DontDestroyOnLoad(gameObject());
 }
 
 void AssetsCacheController::Start() {

@@ -10,12 +10,9 @@
 namespace Lumo::Cache {
 
 void FileDownloadManager::Awake() {
-    if (!ClaimInstance()) {
-        gameObject().Destroy();
+    if (!ClaimLastingInstance())
         return;
-    }
     RegisterService();
-    engine().DontDestroyOnLoad(gameObject());
     FirstTimeSetup();
     pumpToken_ = engine().onBeginFrame.Add([] { IO::Http::Pump(); });
     pumping_ = true;

@@ -9,12 +9,9 @@
 namespace Lumo {
 
 void NetworkWatcher::Start() {
-    if (!ClaimInstance()) {
-        gameObject().Destroy();
+    if (!ClaimLastingInstance())
         return;
-    }
     RegisterService();
-    engine().DontDestroyOnLoad(gameObject());
     (void)StartRoutine(InternetConnectionWatcher());
 }
 
