@@ -79,31 +79,8 @@ Lumo::UI::MouseState& FalseCursorInputModule::GetMousePointerEventData() {
     if (!initialised_)
         Initialise();
 
-    bool created = false;
-    PointerEventData& left = GetPointerData(kMouseLeftId, &created);
-    left.used = false;
-    if (created)
-        left.position = m_cursorPos;
-
     m_cursorPos = m_cursorPos +
                   Vector2{cursorSpeed * Input::GetAxis("Mouse X"), cursorSpeed * Input::GetAxis("Mouse Y")};
     m_cursorPos = PlaceOnCanvas(m_cursorPos);
-
-    left.delta = m_cursorPos - left.position;
-    left.position = m_cursorPos;
-    left.scrollDelta = Input::mouseScrollDelta();
-    left.button = PointerButton::Left;
-    RaycastPointer(left);
-
-    PointerEventData& right = GetPointerData(kMouseRightId);
-    CopyFromTo(left, right);
-    right.button = PointerButton::Right;
-    PointerEventData& middle = GetPointerData(kMouseMiddleId);
-    CopyFromTo(left, middle);
-    middle.button = PointerButton::Middle;
-
-    m_MouseState.SetButtonState(PointerButton::Left, StateForMouseButton(0), left);
-    m_MouseState.SetButtonState(PointerButton::Right, StateForMouseButton(1), right);
-    m_MouseState.SetButtonState(PointerButton::Middle, StateForMouseButton(2), middle);
-    return m_MouseState;
+    return BuildMouseState(m_cursorPos);
 }

@@ -45,7 +45,6 @@ private:
     Lumo::Vector2 PlaceOnCanvas(Lumo::Vector2 screenPosition);
 
     Lumo::Vector2 m_cursorPos;
-    Lumo::UI::MouseState m_MouseState;
     Lumo::Ref<Lumo::UI::RectTransform> m_canvas;
     bool initialised_ = false;
 };

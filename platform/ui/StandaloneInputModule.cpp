@@ -23,11 +23,12 @@ FramePressState StandaloneInputModule::StateForMouseButton(int buttonId) {
     return FramePressState::NotChanged;
 }
 
-MouseState& StandaloneInputModule::GetMousePointerEventData() {
+MouseState& StandaloneInputModule::GetMousePointerEventData() { return BuildMouseState(Input::mousePosition()); }
+
+MouseState& StandaloneInputModule::BuildMouseState(Vector2 position) {
     bool created = false;
     PointerEventData& left = GetPointerData(kMouseLeftId, &created);
     left.used = false;
-    const Vector2 position = Input::mousePosition();
     if (created)
         left.position = position;
     left.delta = position - left.position;

@@ -45,6 +45,9 @@ public:
 
 protected:
     virtual MouseState& GetMousePointerEventData();
+    // The mouse pointers (left, right, middle) at `position`, raycast, with this frame's button
+    // states; what GetMousePointerEventData builds from wherever its pointer is.
+    MouseState& BuildMouseState(Vector2 position);
     // The frame's press state of a mouse button (0 left, 1 right, 2 middle) from the input.
     static FramePressState StateForMouseButton(int buttonId);
 
