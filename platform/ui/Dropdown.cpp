@@ -136,7 +136,8 @@ void Dropdown::Show() {
     SceneObject& list = e.CreateObject("Dropdown List", &root);
     auto& listRect = list.AddComponent<RectTransform>();
     listRect.pivot = {0, below ? 1.0f : 0.0f};
-    listRect.anchoredPosition = below ? Vector2{corners[0].x, corners[0].y} : Vector2{corners[1].x, corners[1].y};
+    listRect.anchoredPosition =
+        below ? Vector2{corners[0].x, corners[0].y} : Vector2{corners[1].x, corners[1].y};
     listRect.sizeDelta = {width, height};
     list.AddComponent<Image>();
     list_ = Ref<SceneObject>(&list);

@@ -33,7 +33,8 @@ Vector3 DownFrom(const SceneObject& ancestor, const SceneObject& object, Vector3
     for (const SceneObject* o = &object; o && o != &ancestor; o = o->parent()) chain.push_back(o);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const SceneObject& o = **it;
-        point = DivideBy(Inverse(o.transform.localRotation).Rotate(point - Placement(o)), o.transform.localScale);
+        point =
+            DivideBy(Inverse(o.transform.localRotation).Rotate(point - Placement(o)), o.transform.localScale);
     }
     return point;
 }

@@ -41,8 +41,12 @@ public:
 
 private:
     struct Track;
-    bool vertical() const { return direction == Direction::BottomToTop || direction == Direction::TopToBottom; }
-    bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+    bool vertical() const {
+        return direction == Direction::BottomToTop || direction == Direction::TopToBottom;
+    }
+    bool reversed() const {
+        return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    }
     bool FindTrack(const PointerEventData& eventData, Track& track) const;
     void Set(float v, bool notify);
     void UpdateVisuals();
