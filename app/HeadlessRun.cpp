@@ -1,28 +1,21 @@
 #include "app/HeadlessRun.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
+#include "app/PlayerEnvironment.h"
 #include "app/PlayerScene.h"
 #include "platform/core/Log.h"
-#include "platform/io/Application.h"
 #include "platform/io/Http.h"
-#include "platform/io/Preferences.h"
 #include "player/MultiMediaController.h"
 
 namespace Lumo::App {
 
 namespace {
 
-std::string DefaultConfigPath() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/lumo";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/lumo";
-    return ".";
-}
-
 bool IsWait(const std::string& step, double& seconds) {
-    if (step.rfind("wait:", 0) != 0) return false;
+    if (step.rfind("wait:", 0) != 0)
+        return false;
     char* end = nullptr;
     const std::string number = step.substr(5);
     seconds = std::strtod(number.c_str(), &end);
@@ -31,7 +24,9 @@ bool IsWait(const std::string& step, double& seconds) {
 
 }  // namespace
 
-std::vector<std::string> DemoSteps() { return {"next", "next", "alt", "alt", "prev", "home"}; }
+std::vector<std::string> DemoSteps() {
+    return {"next", "next", "alt", "alt", "prev", "home"};
+}
 
 bool ParseSteps(const std::string& text, std::vector<std::string>& steps, std::string& error) {
     steps.clear();
@@ -46,20 +41,15 @@ bool ParseSteps(const std::string& text, std::vector<std::string>& steps, std::s
             error = "unknown step \"" + step + "\" (use next, prev, alt, home or wait:<seconds>)";
             return false;
         }
-        if (comma == std::string::npos) break;
+        if (comma == std::string::npos)
+            break;
         start = comma + 1;
     }
     return true;
 }
 
 int RunHeadless(const PlayerSettings& settings, const HeadlessRunOptions& options) {
-    if (!settings.persistentDataPath.empty()) IO::Application::SetPersistentDataPath(settings.persistentDataPath);
-    if (!settings.streamingAssetsPath.empty()) IO::Application::SetStreamingAssetsPath(settings.streamingAssetsPath);
-    const std::string configPath = settings.configPath.empty() ? DefaultConfigPath() : settings.configPath;
-    std::error_code ec;
-    std::filesystem::create_directories(configPath, ec);
-    IO::Preferences preferences(std::filesystem::path(configPath) / "preferences.json");
-    IO::Preferences::SetCurrent(&preferences);
+    PlayerEnvironment environment(settings);
 
     const double step = 1.0 / (settings.frameRate > 0 ? settings.frameRate : 72);
     Engine engine(std::make_unique<VirtualClock>(step));
@@ -81,8 +71,10 @@ int RunHeadless(const PlayerSettings& settings, const HeadlessRunOptions& option
             engine.Frame();
             IO::Http::WaitForActivity(0.02);
         }
-        if (setsShown >= count) return true;
-        Log::Error(what + " did not finish within " + std::to_string(static_cast<int>(options.stepTimeout)) + " s");
+        if (setsShown >= count)
+            return true;
+        Log::Error(what + " did not finish within " + std::to_string(static_cast<int>(options.stepTimeout)) +
+                   " s");
         return false;
     };
 
@@ -105,10 +97,14 @@ int RunHeadless(const PlayerSettings& settings, const HeadlessRunOptions& option
                 }
             }
             const int expected = setsShown + 1;
-            if (s == "next") scene.media->LoadNextSet();
-            if (s == "prev") scene.media->LoadPrevSet();
-            if (s == "alt") scene.media->LoadAltSet();
-            if (s == "home") scene.media->LoadHomeSet();
+            if (s == "next")
+                scene.media->LoadNextSet();
+            if (s == "prev")
+                scene.media->LoadPrevSet();
+            if (s == "alt")
+                scene.media->LoadAltSet();
+            if (s == "home")
+                scene.media->LoadHomeSet();
             if (!waitForSet(expected, "Step \"" + s + "\"")) {
                 exitCode = 1;
                 break;
@@ -118,8 +114,8 @@ int RunHeadless(const PlayerSettings& settings, const HeadlessRunOptions& option
 
     engine.Quit();
     engine.Frame();
-    IO::Preferences::SetCurrent(nullptr);
-    if (exitCode == 0) Log::Info("Tour finished");
+    if (exitCode == 0)
+        Log::Info("Tour finished");
     return exitCode;
 }
 

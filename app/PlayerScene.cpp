@@ -6,13 +6,16 @@
 #include "delivery/NetworkWatcher.h"
 #include "menus/BottomCanvasController.h"
 #include "platform/media/AudioSource.h"
+#include "platform/media/Texture.h"
 #include "platform/media/VideoPlayer.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputModules.h"
 #include "platform/ui/Material.h"
 #include "platform/ui/Raycasters.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Text.h"
 #include "player/AppsTransitionManager.h"
@@ -52,7 +55,10 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
 
     if (!settings.networkWatcherFileUrl.empty()) {
         SceneObject& watcher = Prepare(engine, "NetworkWatcher");
-        watcher.AddComponent<NetworkWatcher>().networkWatcherFileUrl = settings.networkWatcherFileUrl;
+        auto& watch = watcher.AddComponent<NetworkWatcher>();
+        watch.networkWatcherFileUrl = settings.networkWatcherFileUrl;
+        watch.availableWatchTime = settings.availableWatchTime;
+        watch.notAvailableWatchTime = settings.notAvailableWatchTime;
         watcher.SetActive(true);
     }
 
@@ -67,23 +73,31 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     assets.SetActive(true);
 
     SceneObject& rig = engine.CreateObject("CameraRig");
-    SceneObject& camera = engine.CreateObject("Main Camera", &rig);
+    SceneObject& camera = Prepare(engine, "Main Camera", &rig);
+    camera.AddComponent<UI::Camera>().fieldOfView = settings.fieldOfView;
+    camera.SetActive(true);
     scene.cameraRig = &rig;
     scene.camera = &camera;
+
+    // The gaze reticle sits straight ahead until the viewer pointer places it on what it hits.
+    SceneObject& reticle = engine.CreateObject("ViewerReticle", &camera);
+    reticle.transform.localPosition = {0, 0, settings.reticleDistanceWithoutHit};
 
     SceneObject& events = Prepare(engine, "EventSystem");
     events.AddComponent<UI::EventSystem>();
     events.AddComponent<UI::StandaloneInputModule>();
-    events.AddComponent<UI::ViewerPointerInputModule>().SetEnabled(false);
+    auto& viewer = events.AddComponent<UI::ViewerPointerInputModule>();
+    viewer.reticle = &reticle;
+    viewer.reticleDistanceWithoutHit = settings.reticleDistanceWithoutHit;
+    viewer.SetEnabled(false);
     events.SetActive(true);
-
-    SceneObject& reticle = engine.CreateObject("ViewerReticle", &camera);
-    (void)reticle;
 
     // The sphere the 360 video is drawn on, with its dimmer.
     SceneObject& sphere = Prepare(engine, "VideoSphere");
     auto& video = sphere.AddComponent<Media::VideoPlayer>();
     video.isLooping = settings.isLooping;
+    // Sized by the first frame the backend renders.
+    video.targetTexture = std::make_shared<Media::Texture>();
     auto& renderer = sphere.AddComponent<UI::Renderer>();
     renderer.sharedMaterial = std::make_shared<UI::Material>();
     renderer.sharedMaterial->SetColor("_Color", Color::White());
@@ -101,16 +115,37 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     canvas.SetActive(true);
     scene.playerUi = &group;
 
-    auto makeText = [&](const char* name) -> UI::Text& {
+    // Labels over the video: the title at the top, the neighbouring sets' titles in the lower
+    // corners, the status line at the bottom. They let pointer rays through to the video.
+    auto makeText = [&](const char* name, Vector2 anchor, Vector2 position, Vector2 size,
+                        UI::TextAnchor alignment, int fontSize) -> UI::Text& {
         SceneObject& o = engine.CreateObject(name, &canvas);
-        return o.AddComponent<UI::Text>();
+        auto& rect = o.AddComponent<UI::RectTransform>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
+        rect.anchoredPosition = position;
+        rect.sizeDelta = size;
+        auto& text = o.AddComponent<UI::Text>();
+        text.color = Color::White();
+        text.alignment = alignment;
+        text.fontSize = fontSize;
+        text.raycastTarget = false;
+        return text;
     };
-    UI::Text& title = makeText("ExperienceTitle");
-    UI::Text& nextTitle = makeText("NextTitle");
-    UI::Text& prevTitle = makeText("PreviousTitle");
+    UI::Text& title =
+        makeText("ExperienceTitle", {0.5f, 1}, {0, -16}, {900, 48}, UI::TextAnchor::UpperCenter, 30);
+    UI::Text& nextTitle = makeText("NextTitle", {1, 0}, {-16, 16}, {400, 30}, UI::TextAnchor::LowerRight, 20);
+    UI::Text& prevTitle =
+        makeText("PreviousTitle", {0, 0}, {16, 16}, {400, 30}, UI::TextAnchor::LowerLeft, 20);
 
     SceneObject& statusObject = Prepare(engine, "StatusText", &canvas);
-    statusObject.AddComponent<UI::Text>();
+    auto& statusRect = statusObject.AddComponent<UI::RectTransform>();
+    statusRect.anchorMin = statusRect.anchorMax = statusRect.pivot = {0.5f, 0};
+    statusRect.anchoredPosition = {0, 56};
+    statusRect.sizeDelta = {900, 60};
+    auto& statusLabel = statusObject.AddComponent<UI::Text>();
+    statusLabel.alignment = UI::TextAnchor::LowerCenter;
+    statusLabel.fontSize = 22;
+    statusLabel.raycastTarget = false;
     auto& status = statusObject.AddComponent<StatusTextView>();
     status.shouldDisplayOnlyErrorText = settings.shouldDisplayOnlyErrorText;
     statusObject.SetActive(true);
@@ -127,6 +162,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     SceneObject& music = Prepare(engine, "Music");
     music.AddComponent<Media::AudioSource>();
     auto& musicPlayer = music.AddComponent<Player::MusicPlayer>();
+    musicPlayer.autoPlay = settings.musicAutoPlay;
     music.SetActive(true);
 
     SceneObject& sfx = Prepare(engine, "SFX");
@@ -165,6 +201,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     main.defaulExperienceFilename = settings.defaulExperienceFilename;
     main.forceDownloadExperiences = settings.forceDownloadExperiences;
     main.useAltDevice = settings.useAltDevice;
+    main.isOnEscPressedMainState = settings.isOnEscPressedMainState;
     main.clickInterval = settings.clickInterval;
     main.shouldPauseVideoOnSingleClick = settings.shouldPauseVideoOnSingleClick;
     main.touchRotationSensitivity = settings.touchRotationSensitivity;

@@ -1,7 +1,7 @@
 #include "app/PlayerSettings.h"
 
-#include <filesystem>
 #include <toml++/toml.h>
+#include <filesystem>
 
 namespace Lumo::App {
 
@@ -14,7 +14,8 @@ public:
     template <class T>
     void Get(const char* table, const char* key, T& out) {
         const toml::node* node = root_.at_path(std::string(table) + "." + key).node();
-        if (!node) return;
+        if (!node)
+            return;
         if constexpr (std::is_same_v<T, bool>) {
             if (auto v = node->value<bool>()) {
                 out = *v;
@@ -41,15 +42,18 @@ public:
 
     void Path(const char* table, const char* key, std::string& out) {
         Get(table, key, out);
-        if (!out.empty() && std::filesystem::path(out).is_relative()) out = (base_ / out).lexically_normal().string();
+        if (!out.empty() && std::filesystem::path(out).is_relative())
+            out = (base_ / out).lexically_normal().string();
     }
 
     std::string error;
 
 private:
     void Fail(const char* table, const char* key, const toml::node& node) {
-        if (!error.empty()) return;
-        error = "line " + std::to_string(node.source().begin.line) + ": " + table + "." + key + " has the wrong type";
+        if (!error.empty())
+            return;
+        error = "line " + std::to_string(node.source().begin.line) + ": " + table + "." + key +
+                " has the wrong type";
     }
 
     const toml::table& root_;
@@ -60,7 +64,8 @@ private:
 
 std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::string& error) {
     PlayerSettings s;
-    if (path.empty() || !std::filesystem::exists(path)) return s;
+    if (path.empty() || !std::filesystem::exists(path))
+        return s;
     toml::table root;
     try {
         root = toml::parse_file(path);
@@ -78,6 +83,7 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Get("content", "forceDownloadExperiences", s.forceDownloadExperiences);
     r.Get("player", "mainControllerState", s.mainControllerState);
     r.Get("player", "useAltDevice", s.useAltDevice);
+    r.Get("player", "isOnEscPressedMainState", s.isOnEscPressedMainState);
     r.Get("player", "clickInterval", s.clickInterval);
     r.Get("player", "shouldPauseVideoOnSingleClick", s.shouldPauseVideoOnSingleClick);
     r.Get("player", "touchRotationSensitivity", s.touchRotationSensitivity);
@@ -89,7 +95,10 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Get("video", "higherMusicAudio", s.higherMusicAudio);
     r.Get("video", "isLooping", s.isLooping);
     r.Get("video", "HomeVideoSetName", s.HomeVideoSetName);
+    r.Get("music", "autoPlay", s.musicAutoPlay);
     r.Get("delivery", "networkWatcherFileUrl", s.networkWatcherFileUrl);
+    r.Get("delivery", "availableWatchTime", s.availableWatchTime);
+    r.Get("delivery", "notAvailableWatchTime", s.notAvailableWatchTime);
     r.Get("delivery", "connectionTimeOut", s.connectionTimeOut);
     r.Get("delivery", "applicationIdentifier", s.applicationIdentifier);
     r.Path("delivery", "expansionFilesDirectory", s.expansionFilesDirectory);
@@ -98,12 +107,40 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Get("delivery", "updateCacheNamingOnStart", s.updateCacheNamingOnStart);
     r.Get("status", "shouldDisplayOnlyErrorText", s.shouldDisplayOnlyErrorText);
     r.Get("engine", "frameRate", s.frameRate);
+    r.Get("window", "width", s.windowWidth);
+    r.Get("window", "height", s.windowHeight);
+    r.Get("window", "fullscreen", s.fullscreen);
+    r.Get("window", "vsync", s.vsync);
+    r.Get("window", "title", s.windowTitle);
+    r.Get("window", "frameRate", s.windowFrameRate);
+    r.Get("window", "fieldOfView", s.fieldOfView);
+    r.Get("window", "mouseSensitivity", s.mouseSensitivity);
+    r.Get("window", "keyTurnSpeed", s.keyTurnSpeed);
+    r.Get("window", "pitchLimit", s.pitchLimit);
+    r.Get("window", "dragTurnsView", s.dragTurnsView);
+    r.Get("window", "dragThreshold", s.dragThreshold);
+    r.Get("window", "reticleDiameter", s.reticleDiameter);
+    r.Get("window", "reticleDistanceWithoutHit", s.reticleDistanceWithoutHit);
+    r.Path("window", "fontPath", s.fontPath);
     if (!r.error.empty()) {
         error = path + ": " + r.error;
         return std::nullopt;
     }
     if (s.mainControllerState < 0 || s.mainControllerState > 4) {
         error = path + ": player.mainControllerState must be between 0 and 4";
+        return std::nullopt;
+    }
+    const char* range = nullptr;
+    if (s.windowWidth < 1 || s.windowHeight < 1)
+        range = "window.width and window.height must be at least 1";
+    if (!(s.fieldOfView > 1 && s.fieldOfView < 179))
+        range = "window.fieldOfView must be between 1 and 179";
+    if (!(s.pitchLimit >= 0 && s.pitchLimit < 90))
+        range = "window.pitchLimit must be at least 0 and below 90";
+    if (!(s.windowFrameRate >= 0))
+        range = "window.frameRate must not be negative";
+    if (range) {
+        error = path + ": " + range;
         return std::nullopt;
     }
     return s;

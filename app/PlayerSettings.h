@@ -25,6 +25,7 @@ struct PlayerSettings {
     // [player]
     int mainControllerState = 0;  // startVRStraight
     bool useAltDevice = false;
+    bool isOnEscPressedMainState = true;
     float clickInterval = 0.5f;
     bool shouldPauseVideoOnSingleClick = true;
     float touchRotationSensitivity = 2;
@@ -39,8 +40,13 @@ struct PlayerSettings {
     bool isLooping = true;
     std::string HomeVideoSetName;
 
+    // [music]
+    bool musicAutoPlay = true;
+
     // [delivery]
     std::string networkWatcherFileUrl;  // the content store's probe file; empty: no watcher
+    float availableWatchTime = 15;      // seconds between probes while online
+    float notAvailableWatchTime = 5;    // and while offline
     float connectionTimeOut = 10;
     std::string applicationIdentifier = "org.lumo.player";
     std::string expansionFilesDirectory;
@@ -52,7 +58,24 @@ struct PlayerSettings {
     bool shouldDisplayOnlyErrorText = true;
 
     // [engine]
-    double frameRate = 72;
+    double frameRate = 72;  // the headless run's virtual frame rate
+
+    // [window] the desktop window and the viewer's view
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;  // the kiosk: the whole screen, no border
+    bool vsync = true;
+    std::string windowTitle = "Lumo";
+    double windowFrameRate = 0;      // 0: the display's refresh rate
+    float fieldOfView = 60;          // vertical, degrees
+    float mouseSensitivity = 0.15f;  // degrees per pixel of a drag or of locked-cursor motion
+    float keyTurnSpeed = 90;         // degrees per second while an arrow key is held
+    float pitchLimit = 85;           // degrees above and below the horizon
+    bool dragTurnsView = true;       // a left-button drag turns the view; a click stays a click
+    float dragThreshold = 4;         // pixels before a press counts as a drag
+    float reticleDiameter = 14;      // pixels
+    float reticleDistanceWithoutHit = 10;
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 };
 
 // Reads the file; a missing file gives the defaults. A malformed file or a value of the wrong

@@ -1,4 +1,6 @@
-// lumo-player: the viewer's player. Until the window backend exists it runs headless.
+// lumo-player: the viewer's player. It opens a window when a display is there and plays the
+// tour in it; without a display, or with --headless, it plays the tour's steps on the virtual
+// clock and logs them.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -7,14 +9,22 @@
 #include "app/PlayerSettings.h"
 #include "platform/core/Log.h"
 
+#ifdef LUMO_HAVE_SDL_GL
+#include "app/WindowRun.h"
+#endif
+
 int main(int argc, char** argv) {
     CLI::App cli{"Lumo player: plays immersive 360-degree video tours"};
     bool headless = false;
     std::string settingsPath = LUMO_DEFAULT_SETTINGS;
     std::string steps;
+    std::string screenshot;
     cli.add_flag("--headless", headless, "run without a window on the virtual clock");
     cli.add_option("--settings", settingsPath, "TOML settings file")->capture_default_str();
-    cli.add_option("--steps", steps, "comma-separated steps: next, prev, alt, home, wait:<seconds>");
+    cli.add_option("--steps", steps,
+                   "headless: comma-separated steps: next, prev, alt, home, wait:<seconds>");
+    cli.add_option("--screenshot", screenshot,
+                   "windowed: save a PNG of the first video frame shown, then quit");
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
@@ -29,6 +39,21 @@ int main(int argc, char** argv) {
         std::cerr << "lumo-player: " << error << "\n";
         return 2;
     }
-    if (!headless) Lumo::Log::Info("No window backend in this build; running headless");
+    if (!headless) {
+#ifdef LUMO_HAVE_SDL_GL
+        Lumo::App::WindowRunOptions windowOptions;
+        windowOptions.screenshotPath = screenshot;
+        const int code = Lumo::App::RunWindowed(*settings, windowOptions, error);
+        if (code >= 0)
+            return code;
+        Lumo::Log::Info("No window (" + error + "); running headless");
+#else
+        Lumo::Log::Info("No window backend in this build; running headless");
+#endif
+    }
+    if (!screenshot.empty()) {
+        std::cerr << "lumo-player: --screenshot needs a window\n";
+        return 2;
+    }
     return Lumo::App::RunHeadless(*settings, options);
 }

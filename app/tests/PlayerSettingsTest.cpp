@@ -44,15 +44,58 @@ mainControllerState = 3
     EXPECT_EQ(settings->mainControllerState, 3);
 }
 
+TEST(PlayerSettingsTest, WindowValuesAreReadAndDefaultToADesktopWindow) {
+    std::string error;
+    const App::PlayerSettings defaults = *App::LoadPlayerSettings("", error);
+    EXPECT_EQ(defaults.windowWidth, 1280);
+    EXPECT_EQ(defaults.windowHeight, 720);
+    EXPECT_FALSE(defaults.fullscreen);
+    EXPECT_EQ(defaults.windowFrameRate, 0) << "the display's own rate";
+
+    TempDir dir;
+    const std::string path = dir.Write("player.toml", R"(
+[window]
+width = 800
+height = 600
+fullscreen = true
+frameRate = 50
+fieldOfView = 75.5
+mouseSensitivity = 0.3
+dragTurnsView = false
+fontPath = "fonts/Sans.ttf"
+[delivery]
+availableWatchTime = 30
+[music]
+autoPlay = false
+)");
+    auto settings = App::LoadPlayerSettings(path, error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->windowWidth, 800);
+    EXPECT_EQ(settings->windowHeight, 600);
+    EXPECT_TRUE(settings->fullscreen);
+    EXPECT_EQ(settings->windowFrameRate, 50);
+    EXPECT_FLOAT_EQ(settings->fieldOfView, 75.5f);
+    EXPECT_FLOAT_EQ(settings->mouseSensitivity, 0.3f);
+    EXPECT_FALSE(settings->dragTurnsView);
+    EXPECT_EQ(settings->fontPath, (dir.Path() / "fonts/Sans.ttf").string());
+    EXPECT_FLOAT_EQ(settings->availableWatchTime, 30);
+    EXPECT_FALSE(settings->musicAutoPlay);
+}
+
 TEST(PlayerSettingsTest, BadFilesAreErrorsThatNameTheProblem) {
     TempDir dir;
     struct Case {
         const char* text;
         const char* expected;
     };
-    for (const Case& c : {Case{"[video\nuseOnline = true", "player.toml:1"},
-                          Case{"[video]\nuseOnline = \"yes\"", "video.useOnline has the wrong type"},
-                          Case{"[player]\nmainControllerState = 9", "mainControllerState must be between 0 and 4"}}) {
+    for (const Case& c :
+         {Case{"[video\nuseOnline = true", "player.toml:1"},
+          Case{"[video]\nuseOnline = \"yes\"", "video.useOnline has the wrong type"},
+          Case{"[player]\nmainControllerState = 9", "mainControllerState must be between 0 and 4"},
+          Case{"[window]\nwidth = 0", "window.width and window.height must be at least 1"},
+          Case{"[window]\nfieldOfView = 180", "window.fieldOfView must be between 1 and 179"},
+          Case{"[window]\npitchLimit = 90", "window.pitchLimit must be at least 0 and below 90"},
+          Case{"[window]\nfullscreen = \"yes\"", "window.fullscreen has the wrong type"}}) {
         SCOPED_TRACE(c.text);
         const std::string path = dir.Write("player.toml", c.text);
         std::string error;

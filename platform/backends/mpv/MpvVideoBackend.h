@@ -1,0 +1,138 @@
+// MpvVideoBackend: the video backend on libmpv, for the desktop program and for tests that
+// play real files.
+//
+// One libmpv core per backend plays one source at a time. libmpv decodes on its own threads;
+// they only raise a flag (and wake WaitForActivity), and every event is read in Poll on the
+// main thread, so nothing reaches the game from another thread.
+//
+//     MediaBackends::SetVideoFactory([] {
+//         return std::make_unique<Mpv::MpvVideoBackend>(Mpv::MpvOptions{.output =
+//         Mpv::MpvOutput::SoftwareRender,
+//                                                                       .audioOutput =
+//                                                                       Mpv::kDesktopAudioOutputs});
+//     });
+//
+// Open loads the source paused; Prepared is reported at libmpv's first playback restart after
+// the file loaded, which is when the first video frame has been decoded and shown to the video
+// output. Looping uses libmpv's own "loop-file", so wraps are seamless; each wrap is a seek
+// that this backend did not ask for, and every such seek while looping is a LoopPoint.
+// Without looping the file is kept open at its last frame ("keep-open") and the end is
+// reported as Finished. An end (or a wrap) well before the length the file announces is
+// reported as an Error: libmpv plays damaged and truncated files as far as they go without
+// complaining.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/media/VideoBackend.h"
+
+struct mpv_handle;
+struct mpv_render_context;
+struct mpv_event;
+
+namespace Lumo::Mpv {
+
+enum class MpvOutput {
+    Headless,        // vo=null: decoded and timed, never drawn; Render does nothing
+    SoftwareRender,  // vo=libmpv with the software render API: Render fills RGBA pixels
+};
+
+// libmpv's audio outputs, tried in order; "null" keeps time without a device.
+inline constexpr const char* kDesktopAudioOutputs = "pulse,pipewire,alsa,null";
+
+struct MpvOptions {
+    MpvOutput output = MpvOutput::Headless;
+    std::string audioOutput = "null";
+};
+
+class MpvVideoBackend : public Media::VideoBackend {
+public:
+    explicit MpvVideoBackend(MpvOptions options = {});
+    ~MpvVideoBackend() override;
+    MpvVideoBackend(const MpvVideoBackend&) = delete;
+    MpvVideoBackend& operator=(const MpvVideoBackend&) = delete;
+
+    void Open(const std::string& location, const Media::VideoClip* clip) override;
+    void Close() override;
+
+    void Play() override;
+    void Pause() override;
+    void StepForward() override;
+    void Seek(double seconds) override;
+    void SetLooping(bool looping) override;
+    void SetAudioTrackVolume(std::uint16_t track, float volume) override;
+
+    double Time() const override;
+    double Length() const override;
+    std::uint64_t Frame() const override;
+
+    void Poll(std::vector<Media::VideoBackendEvent>& events) override;
+    void Render(Media::Texture& texture) override;
+
+    // Blocks until libmpv has something new (an event or a frame to draw) or `seconds` have
+    // passed; true when woken. Lets a frame loop wait instead of spinning.
+    bool WaitForActivity(double seconds);
+    // The video's picture size, known once prepared.
+    int VideoWidth() const { return videoWidth_; }
+    int VideoHeight() const { return videoHeight_; }
+    // Frames libmpv dropped or decoded late since the source was opened.
+    std::int64_t DroppedFrames() const;
+
+private:
+    enum class Phase { Closed, Opening, Ready, Ended, Failed };
+
+    void Initialize();
+    void DrawWhileOpening();
+    void Handle(const mpv_event& event, std::vector<Media::VideoBackendEvent>& out);
+    void OnPropertyChange(const mpv_event& event, std::vector<Media::VideoBackendEvent>& out);
+    void OnPrepared(std::vector<Media::VideoBackendEvent>& out);
+    // The end of the file or a wrap at `reachedSeconds`; true when that is too early to be the
+    // real end, which has then been reported as an Error.
+    bool EndedEarly(double reachedSeconds, std::vector<Media::VideoBackendEvent>& out);
+    void Fail(std::string message, std::vector<Media::VideoBackendEvent>& out);
+    void Command(std::initializer_list<const char*> args);
+    void SetFlag(const char* name, bool value);
+    double GetDouble(const char* name, double fallback) const;
+    std::int64_t GetInt(const char* name, std::int64_t fallback) const;
+    void Wake();
+
+    static void OnWakeup(void* self);
+    static void OnRenderUpdate(void* self);
+
+    MpvOptions options_;
+    mpv_handle* mpv_ = nullptr;
+    mpv_render_context* render_ = nullptr;
+    std::string unavailable_;  // why libmpv could not be started; every Open fails with it
+
+    // Written by libmpv's threads, read on the main thread.
+    std::atomic<bool> renderPending_{false};
+    std::mutex wakeMutex_;
+    std::condition_variable wakeSignal_;
+    bool woken_ = false;
+
+    Phase phase_ = Phase::Closed;
+    std::string openError_;      // reported by the next Poll
+    std::int64_t entryId_ = -1;  // libmpv's playlist entry of the open source
+    bool started_ = false;       // libmpv began the entry: property changes are ours
+    bool loaded_ = false;
+    bool looping_ = false;
+    bool seekPending_ = false;  // a seek this backend asked for, not yet seen
+    std::string lastMpvError_;  // libmpv's last error line for the open source
+
+    double timePos_ = 0;
+    double lapMax_ = 0;  // furthest position since the start or the last wrap
+    double duration_ = 0;
+    double fps_ = 30;
+    int videoWidth_ = 0, videoHeight_ = 0;
+
+    const Media::Texture* renderedTexture_ = nullptr;
+    const std::uint8_t* renderedPixels_ = nullptr;
+};
+
+}  // namespace Lumo::Mpv

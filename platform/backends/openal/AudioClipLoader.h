@@ -1,0 +1,35 @@
+// Decodes sound files (Ogg Vorbis, WAV, FLAC and whatever else libsndfile reads) into
+// AudioClips that hold their samples, ready for the OpenAL backend.
+//
+// A clip downloaded from a URL is decoded from its cache file: callers pass the local path (a
+// "file://" prefix is accepted). Damaged or unreadable files give an error value with a message;
+// nothing is thrown.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/media/AudioClip.h"
+
+namespace Lumo::OpenAL {
+
+struct AudioClipLoad {
+    std::shared_ptr<Media::AudioClip> clip;  // null on failure
+    std::string error;                       // empty on success
+
+    explicit operator bool() const { return clip != nullptr; }
+};
+
+// More samples than this (all channels counted; about 46 minutes of 48 kHz stereo) are refused
+// rather than held in memory.
+inline constexpr std::size_t kMaxClipSamples = std::size_t{1} << 27;
+
+// Reads the whole file. Sounds with more than two channels are mixed down to mono.
+AudioClipLoad LoadAudioClip(const std::string& path);
+
+// Fills `clip.samples`, `length`, `channels` and `frequency` from the file at `clip.path`;
+// false with `error` set when it cannot be decoded (the clip is then left as it was).
+bool DecodeInto(Media::AudioClip& clip, std::string& error);
+
+}  // namespace Lumo::OpenAL

@@ -1,0 +1,7 @@
+// Gl: the OpenGL 3.3 core declarations the renderer uses, from the system's libGL.
+#pragma once
+
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#include <GL/glcorearb.h>

@@ -1,0 +1,57 @@
+// SceneRenderer: draws what the engine's scene shows, once per frame, into the current
+// OpenGL context: the 360 video sphere, the world-space canvases, the screen-space canvases
+// and the gaze reticle, seen through the main camera.
+//
+// The sphere is the first active video player whose object also has a Renderer; it is tinted
+// by that renderer's material "_Color" (the video dimmer). Canvases are drawn by sortingOrder,
+// world-space canvases at equal order from the farthest to the nearest, screen-space ones over
+// them. The reticle is drawn while a gaze input module is enabled: at its reticle object when
+// that is active and in front of the camera, else at the centre of the screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/backends/sdl_gl/UiRenderer.h"
+#include "platform/backends/sdl_gl/VideoSphereRenderer.h"
+#include "platform/core/Math.h"
+
+namespace Lumo {
+class Engine;
+}
+
+namespace Lumo::SdlGl {
+
+struct SceneRendererOptions {
+    std::string fontPath = Font::kDefaultPath;
+    float reticleDiameter = 14;  // pixels
+};
+
+class SceneRenderer {
+public:
+    // Needs the context current; null with the reason when the shaders do not build.
+    static std::unique_ptr<SceneRenderer> Create(const SceneRendererOptions& options, std::string& error);
+
+    // Draws the frame into a picture of that size (pixels).
+    void Draw(const Engine& engine, int width, int height);
+
+    // Video pictures drawn so far; a test waits for the first one before it looks.
+    std::uint64_t videoFramesDrawn() const { return videoFramesDrawn_; }
+    // Where the reticle was drawn in the last frame (pixels, origin bottom-left), if it was.
+    std::optional<Vector2> reticlePosition() const { return reticle_; }
+
+    UiRenderer& ui() { return *ui_; }
+
+private:
+    SceneRenderer() = default;
+
+    SceneRendererOptions options_;
+    std::unique_ptr<VideoSphereRenderer> sphere_;
+    std::unique_ptr<UiRenderer> ui_;
+    std::uint64_t videoFramesDrawn_ = 0;
+    std::optional<Vector2> reticle_;
+};
+
+}  // namespace Lumo::SdlGl

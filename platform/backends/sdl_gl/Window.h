@@ -1,0 +1,70 @@
+// Window: the desktop window the player is shown in, an SDL2 window with an OpenGL 3.3 core
+// context, and the process-wide SDL video subsystem that it needs.
+//
+//     std::string error;
+//     auto window = SdlGl::Window::Open({.title = "Lumo", .width = 1280, .height = 720}, error);
+//     if (!window) ... // no display: run without a window
+//
+// The window owns its context, which is current on the main thread from Open until the window
+// is destroyed. Events are read with PollEvent; the renderer draws into DrawableSize() and
+// Swap() shows the picture (waiting for the display's refresh when vsync is on).
+#pragma once
+
+#include <memory>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace Lumo::SdlGl {
+
+struct WindowOptions {
+    std::string title = "Lumo";
+    int width = 1280;
+    int height = 720;
+    // A borderless window covering the whole desktop, for kiosks.
+    bool fullscreen = false;
+    bool vsync = true;
+    bool resizable = true;
+};
+
+class Window {
+public:
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Whether a display server is named in the environment ($DISPLAY or $WAYLAND_DISPLAY).
+    static bool DisplayNamed();
+    // Opens the window and its context; on failure answers null with the reason in `error`.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+
+    bool PollEvent(SDL_Event& event);
+    void Swap();
+
+    // The size of the window in screen coordinates (mouse positions use these).
+    void Size(int& width, int& height) const;
+    // The size of the picture in pixels (larger than Size on high-density screens).
+    void DrawableSize(int& width, int& height) const;
+    // The display's refresh rate; 60 when the display does not tell.
+    double RefreshRate() const;
+
+    void SetTitle(const std::string& title);
+    // Hides the pointer and reports only relative motion while on (for mouse look).
+    void SetRelativeMouse(bool on);
+    void SetCursorVisible(bool visible);
+    bool fullscreen() const { return fullscreen_; }
+
+    SDL_Window* handle() const { return window_; }
+
+private:
+    Window() = default;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool fullscreen_ = false;
+    bool relativeMouse_ = false;
+    int cursorShown_ = -1;
+};
+
+}  // namespace Lumo::SdlGl
