@@ -15,6 +15,7 @@
 #include "platform/backends/mpv/MpvVideoBackend.h"
 #endif
 #ifdef LUMO_HAVE_OPENAL
+#include "platform/backends/openal/AudioDevice.h"
 #include "platform/backends/openal/OpenALAudioBackend.h"
 #endif
 
@@ -42,6 +43,16 @@ bool InstallMediaBackends() {
 #endif
     return installed;
 }
+
+#ifdef LUMO_HAVE_OPENAL
+// Spatial sounds are heard from where the viewer looks. The default output is opened once and
+// kept for the run, also while no sound plays.
+void PlaceListener(const Transform& camera) {
+    static const std::shared_ptr<OpenAL::AudioDevice> device = OpenAL::AudioDevice::SharedDefault();
+    if (device)
+        device->SetListener(camera.Position(), camera.Rotation());
+}
+#endif
 
 }  // namespace
 
@@ -123,9 +134,13 @@ void WindowedPlayer::BeginFrame() {
     const bool locked = state.cursorLockState == CursorLockMode::Locked;
     window_->SetRelativeMouse(locked);
     window_->SetCursorVisible(state.cursorVisible && !locked);
-    if (UI::Camera* camera = UI::Camera::main())
+    if (UI::Camera* camera = UI::Camera::main()) {
         view_.Apply(camera->gameObject(), input_.lookDelta(), !locked, state,
                     engine_->time().unscaledDeltaTime);
+#ifdef LUMO_HAVE_OPENAL
+        PlaceListener(camera->transform());
+#endif
+    }
 }
 
 void WindowedPlayer::Render() {
