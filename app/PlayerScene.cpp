@@ -5,6 +5,12 @@
 #include "delivery/FileDownloadManager.h"
 #include "delivery/NetworkWatcher.h"
 #include "menus/BottomCanvasController.h"
+#include "platform/core/Log.h"
+#include "platform/io/Files.h"
+#include "platform/media/AudioClip.h"
+#ifdef LUMO_HAVE_OPENAL
+#include "platform/backends/openal/AudioClipLoader.h"
+#endif
 #include "platform/media/AudioSource.h"
 #include "platform/media/Texture.h"
 #include "platform/media/VideoPlayer.h"
@@ -36,6 +42,28 @@ SceneObject& Prepare(Engine& engine, const char* name, SceneObject* parent = nul
     SceneObject& object = engine.CreateObject(name, parent);
     object.SetActive(false);
     return object;
+}
+
+// An audio clip from a file: decoded (so its length is known) when this build has the audio
+// backend, else known by its path only. A file that cannot be read is logged and left out.
+std::shared_ptr<Media::AudioClip> LoadClip(const std::string& path) {
+#ifdef LUMO_HAVE_OPENAL
+    OpenAL::AudioClipLoad load = OpenAL::LoadAudioClip(path);
+    if (!load) {
+        Log::Error("Audio clip " + path + " could not be read: " + load.error);
+        return nullptr;
+    }
+    return load.clip;
+#else
+    if (!IO::Files::FileExists(path)) {
+        Log::Error("Audio clip " + path + " could not be read: the file does not exist");
+        return nullptr;
+    }
+    auto clip = std::make_shared<Media::AudioClip>();
+    clip->name = std::filesystem::path(path).stem().string();
+    clip->path = path;
+    return clip;
+#endif
 }
 
 }  // namespace
@@ -163,6 +191,9 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     music.AddComponent<Media::AudioSource>();
     auto& musicPlayer = music.AddComponent<Player::MusicPlayer>();
     musicPlayer.autoPlay = settings.musicAutoPlay;
+    for (const std::string& path : settings.musicClips) {
+        if (auto clip = LoadClip(path)) musicPlayer.loopedClips.push_back(std::move(clip));
+    }
     music.SetActive(true);
 
     SceneObject& sfx = Prepare(engine, "SFX");

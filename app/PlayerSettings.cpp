@@ -46,6 +46,28 @@ public:
             out = (base_ / out).lexically_normal().string();
     }
 
+    // An array of paths; each relative one is taken from the file's folder.
+    void Paths(const char* table, const char* key, std::vector<std::string>& out) {
+        const toml::node* node = root_.at_path(std::string(table) + "." + key).node();
+        if (!node)
+            return;
+        const toml::array* array = node->as_array();
+        if (!array) {
+            Fail(table, key, *node);
+            return;
+        }
+        out.clear();
+        for (const toml::node& item : *array) {
+            auto text = item.value<std::string>();
+            if (!text) {
+                Fail(table, key, item);
+                return;
+            }
+            std::filesystem::path path(*text);
+            out.push_back(path.is_relative() ? (base_ / path).lexically_normal().string() : *text);
+        }
+    }
+
     std::string error;
 
 private:
@@ -96,6 +118,7 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Get("video", "isLooping", s.isLooping);
     r.Get("video", "HomeVideoSetName", s.HomeVideoSetName);
     r.Get("music", "autoPlay", s.musicAutoPlay);
+    r.Paths("music", "clips", s.musicClips);
     r.Get("delivery", "networkWatcherFileUrl", s.networkWatcherFileUrl);
     r.Get("delivery", "availableWatchTime", s.availableWatchTime);
     r.Get("delivery", "notAvailableWatchTime", s.notAvailableWatchTime);

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Lumo::App {
 
@@ -42,6 +43,7 @@ struct PlayerSettings {
 
     // [music]
     bool musicAutoPlay = true;
+    std::vector<std::string> musicClips;  // audio files played in turn, looping over the list
 
     // [delivery]
     std::string networkWatcherFileUrl;  // the content store's probe file; empty: no watcher

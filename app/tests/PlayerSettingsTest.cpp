@@ -30,6 +30,8 @@ transitionTime = 2
 HomeVideoSetName = "Lobby"
 [player]
 mainControllerState = 3
+[music]
+clips = ["music/a.ogg", "/srv/b.ogg"]
 )");
     std::string error;
     auto settings = App::LoadPlayerSettings(path, error);
@@ -42,6 +44,8 @@ mainControllerState = 3
     EXPECT_FLOAT_EQ(settings->transitionTime, 2.0f);
     EXPECT_EQ(settings->HomeVideoSetName, "Lobby");
     EXPECT_EQ(settings->mainControllerState, 3);
+    EXPECT_EQ(settings->musicClips,
+              (std::vector<std::string>{(dir.Path() / "conf/music/a.ogg").string(), "/srv/b.ogg"}));
 }
 
 TEST(PlayerSettingsTest, WindowValuesAreReadAndDefaultToADesktopWindow) {
@@ -91,6 +95,8 @@ TEST(PlayerSettingsTest, BadFilesAreErrorsThatNameTheProblem) {
     for (const Case& c :
          {Case{"[video\nuseOnline = true", "player.toml:1"},
           Case{"[video]\nuseOnline = \"yes\"", "video.useOnline has the wrong type"},
+          Case{"[music]\nclips = [\"a.ogg\", 3]", "music.clips has the wrong type"},
+          Case{"[music]\nclips = \"a.ogg\"", "music.clips has the wrong type"},
           Case{"[player]\nmainControllerState = 9", "mainControllerState must be between 0 and 4"},
           Case{"[window]\nwidth = 0", "window.width and window.height must be at least 1"},
           Case{"[window]\nfieldOfView = 180", "window.fieldOfView must be between 1 and 179"},
