@@ -54,4 +54,8 @@ private:
     std::string fragment_;
 };
 
+// Decodes every %XX escape; a broken escape or an encoded NUL gives none, since the text can
+// then not name a file faithfully.
+std::optional<std::string> PercentDecode(std::string_view text);
+
 }  // namespace Lumo::IO

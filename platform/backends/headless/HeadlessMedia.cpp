@@ -1,5 +1,7 @@
 #include "platform/backends/headless/HeadlessMedia.h"
 
+#include "platform/io/Url.h"
+
 #include <filesystem>
 #include <map>
 
@@ -18,33 +20,6 @@ Registry& TheRegistry() {
     return registry;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecoded(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            const int hi = HexValue(s[i + 1]);
-            const int lo = HexValue(s[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(s[i]);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -89,8 +64,9 @@ std::optional<std::string> HeadlessMedia::LocalPathOf(const std::string& locatio
         // Locations are often built by plain concatenation, so a path that exists as written
         // is taken as it is; otherwise it is read as percent-encoded.
         std::error_code ec;
-        if (!std::filesystem::exists(path, ec))
-            path = PercentDecoded(path);
+        if (!std::filesystem::exists(path, ec)) {
+            if (auto decoded = IO::PercentDecode(path)) path = *decoded;
+        }
         return path;
     }
     if (location.find("://") != std::string::npos)

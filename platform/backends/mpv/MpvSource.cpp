@@ -1,5 +1,7 @@
 #include "platform/backends/mpv/MpvSource.h"
 
+#include "platform/io/Url.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -22,38 +24,6 @@ bool HasControlCharacter(const std::string& text) {
         const auto u = static_cast<unsigned char>(c);
         return u < 0x20 || u == 0x7F;
     });
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// %XX decoding; a broken escape or an encoded NUL makes the URL unusable.
-std::optional<std::string> PercentDecode(const std::string& text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            decoded += text[i];
-            continue;
-        }
-        const int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        const char c = static_cast<char>(high * 16 + low);
-        if (c == '\0')
-            return std::nullopt;
-        decoded += c;
-        i += 2;
-    }
-    return decoded;
 }
 
 MpvSource Refuse(std::string problem) {
@@ -94,7 +64,7 @@ MpvSource ResolveMpvSource(const std::string& location) {
             rest = rest.substr(9);
         if (rest.empty() || rest.front() != '/')
             return Refuse("Video location refused: only local file URLs are played: " + location);
-        const std::optional<std::string> path = PercentDecode(rest);
+        const std::optional<std::string> path = IO::PercentDecode(rest);
         if (!path)
             return Refuse("Video location refused: the file URL is badly encoded: " + location);
         return LocalFile(*path);

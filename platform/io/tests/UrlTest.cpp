@@ -96,3 +96,21 @@ TEST(UrlTest, ResolvesReferencesAgainstTheUrl) {
 }
 
 }  // namespace
+
+namespace Lumo::IO {
+namespace {
+
+TEST(PercentDecodeTest, DecodesEscapesAndRefusesBrokenOnesAndNul) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> expected;
+    };
+    for (const Case& c : {Case{"/a%20b/c%2Bd.mp4", "/a b/c+d.mp4"}, Case{"plain", "plain"}, Case{"%e2%82%ac", "\xe2\x82\xac"},
+                          Case{"bad%2", std::nullopt}, Case{"bad%zz", std::nullopt}, Case{"nul%00x", std::nullopt}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(PercentDecode(c.text), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace Lumo::IO

@@ -1,19 +1,13 @@
 #include "platform/backends/openal/tests/AudioTestFiles.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
 
+#include "platform/testing/Process.h"
 #include "platform/testing/TempDir.h"
-
-extern char** environ;
 
 // libsndfile 1.2 leaks libvorbis's stream info when it gives up on an Ogg file whose headers are
 // cut; the decoder can not free it, so the sanitizer build is told to expect that one leak.
@@ -25,23 +19,7 @@ namespace Lumo::OpenAL::Testing {
 
 namespace {
 
-bool Run(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool Run(const std::vector<std::string>& argv) { return Lumo::Testing::RunProgram(argv); }
 
 bool Sine(const std::string& path, double seconds, int frequency, int channels, const std::string& codec) {
     return Run({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
