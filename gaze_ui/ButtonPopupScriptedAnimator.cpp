@@ -45,14 +45,14 @@ Routine ButtonPopupScriptedAnimator::Open() {
     isOpenAnimationPlaying_ = false;
 }
 
-Routine ButtonPopupScriptedAnimator::Placeholder(bool& playing) {
+Routine ButtonPopupScriptedAnimator::EndAtOnce(bool& playing) {
     playing = false;
     co_return;
 }
 
 void ButtonPopupScriptedAnimator::StartGlowAnimation() {
     isGlowAnimationPlaying_ = true;
-    glowRoutine_ = StartRoutine(Placeholder(isGlowAnimationPlaying_));
+    glowRoutine_ = StartRoutine(EndAtOnce(isGlowAnimationPlaying_));
 }
 void ButtonPopupScriptedAnimator::StopGlowAnimation() {
     glowRoutine_.Stop();
@@ -60,7 +60,7 @@ void ButtonPopupScriptedAnimator::StopGlowAnimation() {
 }
 void ButtonPopupScriptedAnimator::StartEndAnimation() {
     isEndAnimationPlaying_ = true;
-    endRoutine_ = StartRoutine(Placeholder(isEndAnimationPlaying_));
+    endRoutine_ = StartRoutine(EndAtOnce(isEndAnimationPlaying_));
 }
 void ButtonPopupScriptedAnimator::StopEndAnimation() {
     endRoutine_.Stop();
@@ -68,7 +68,7 @@ void ButtonPopupScriptedAnimator::StopEndAnimation() {
 }
 void ButtonPopupScriptedAnimator::StartCloseAnimation() {
     isCloseAnimationPlaying_ = true;
-    closeRoutine_ = StartRoutine(Placeholder(isCloseAnimationPlaying_));
+    closeRoutine_ = StartRoutine(EndAtOnce(isCloseAnimationPlaying_));
 }
 void ButtonPopupScriptedAnimator::StopCloseAnimation() {
     closeRoutine_.Stop();

@@ -1,6 +1,6 @@
 // ButtonPopupScriptedAnimator: grows a button's content from nothing to full size when it opens,
-// showing its label once the content is past half size. Its glow, end and close animations are
-// placeholders that end as soon as they start.
+// showing its label once the content is past half size. Its glow, end and close animations have
+// no motion of their own: they end in the frame they start, so callers can wait on them alike.
 #pragma once
 
 #include "platform/core/Ref.h"
@@ -40,7 +40,7 @@ public:
 
 private:
     Routine Open();
-    Routine Placeholder(bool& playing);
+    Routine EndAtOnce(bool& playing);
 
     RoutineHandle openRoutine_, glowRoutine_, endRoutine_, closeRoutine_;
     bool isOpenAnimationPlaying_ = false;

@@ -29,17 +29,17 @@ ByteRange ParseRange(const std::string& header) {
     const std::string prefix = "bytes=";
     if (header.rfind(prefix, 0) != 0)
         return range;
-    const std::string spec = header.substr(prefix.size());
-    const size_t dash = spec.find('-');
+    const std::string rangeText = header.substr(prefix.size());
+    const size_t dash = rangeText.find('-');
     if (dash == std::string::npos || dash == 0)
         return range;
-    auto [end, ec] = std::from_chars(spec.data(), spec.data() + dash, range.first);
-    if (ec != std::errc() || end != spec.data() + dash)
+    auto [end, ec] = std::from_chars(rangeText.data(), rangeText.data() + dash, range.first);
+    if (ec != std::errc() || end != rangeText.data() + dash)
         return range;
     range.last = UINT64_MAX;
-    if (dash + 1 < spec.size()) {
-        auto [end2, ec2] = std::from_chars(spec.data() + dash + 1, spec.data() + spec.size(), range.last);
-        if (ec2 != std::errc() || end2 != spec.data() + spec.size() || range.last < range.first)
+    if (dash + 1 < rangeText.size()) {
+        auto [end2, ec2] = std::from_chars(rangeText.data() + dash + 1, rangeText.data() + rangeText.size(), range.last);
+        if (ec2 != std::errc() || end2 != rangeText.data() + rangeText.size() || range.last < range.first)
             return range;
     }
     range.valid = true;

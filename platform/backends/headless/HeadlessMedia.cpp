@@ -10,8 +10,8 @@ namespace Lumo::Headless {
 namespace {
 
 struct Registry {
-    std::map<std::string, HeadlessVideoSpec> videos;
-    HeadlessVideoSpec defaultVideo;
+    std::map<std::string, HeadlessVideoProfile> videos;
+    HeadlessVideoProfile defaultVideo;
     std::vector<std::string> opened;
 };
 
@@ -23,15 +23,15 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-void HeadlessMedia::SetVideo(const std::string& urlOrPath, HeadlessVideoSpec spec) {
-    TheRegistry().videos[urlOrPath] = std::move(spec);
+void HeadlessMedia::SetVideo(const std::string& urlOrPath, HeadlessVideoProfile profile) {
+    TheRegistry().videos[urlOrPath] = std::move(profile);
 }
 
-void HeadlessMedia::SetDefaultVideo(HeadlessVideoSpec spec) {
-    TheRegistry().defaultVideo = std::move(spec);
+void HeadlessMedia::SetDefaultVideo(HeadlessVideoProfile profile) {
+    TheRegistry().defaultVideo = std::move(profile);
 }
 
-const HeadlessVideoSpec& HeadlessMedia::DefaultVideo() {
+const HeadlessVideoProfile& HeadlessMedia::DefaultVideo() {
     return TheRegistry().defaultVideo;
 }
 
@@ -39,7 +39,7 @@ void HeadlessMedia::Reset() {
     TheRegistry() = Registry();
 }
 
-std::optional<HeadlessVideoSpec> HeadlessMedia::FindVideo(const std::string& urlOrPath) {
+std::optional<HeadlessVideoProfile> HeadlessMedia::FindVideo(const std::string& urlOrPath) {
     const auto& videos = TheRegistry().videos;
     auto it = videos.find(urlOrPath);
     if (it == videos.end())

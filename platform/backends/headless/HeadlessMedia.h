@@ -16,7 +16,7 @@
 
 namespace Lumo::Headless {
 
-struct HeadlessVideoSpec {
+struct HeadlessVideoProfile {
     double prepareSeconds = 0.1;  // game time from Open to the first frame
     double length = 10;           // seconds; 0 or less plays without end
     std::string error{};          // non-empty: fails with this message instead of preparing
@@ -26,14 +26,14 @@ struct HeadlessVideoSpec {
 
 class HeadlessMedia {
 public:
-    static void SetVideo(const std::string& urlOrPath, HeadlessVideoSpec spec);
-    static void SetDefaultVideo(HeadlessVideoSpec spec);
-    static const HeadlessVideoSpec& DefaultVideo();
+    static void SetVideo(const std::string& urlOrPath, HeadlessVideoProfile profile);
+    static void SetDefaultVideo(HeadlessVideoProfile profile);
+    static const HeadlessVideoProfile& DefaultVideo();
     // Forgets every description and record and restores the default description.
     static void Reset();
 
     // The description registered for exactly this URL or path, if any.
-    static std::optional<HeadlessVideoSpec> FindVideo(const std::string& urlOrPath);
+    static std::optional<HeadlessVideoProfile> FindVideo(const std::string& urlOrPath);
 
     // Every location a headless video backend opened, in order.
     static const std::vector<std::string>& OpenedVideos();

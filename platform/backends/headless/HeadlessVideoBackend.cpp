@@ -27,27 +27,27 @@ void HeadlessVideoBackend::Open(const std::string& location, const Media::VideoC
     Close();
     HeadlessMedia::RecordOpenedVideo(location);
 
-    std::optional<HeadlessVideoSpec> spec = HeadlessMedia::FindVideo(location);
+    std::optional<HeadlessVideoProfile> profile = HeadlessMedia::FindVideo(location);
     if (clip) {
         // A packed clip is part of the application: it exists, and its own length counts.
-        if (!spec && !clip->name.empty())
-            spec = HeadlessMedia::FindVideo(clip->name);
-        if (!spec) {
-            spec = HeadlessMedia::DefaultVideo();
+        if (!profile && !clip->name.empty())
+            profile = HeadlessMedia::FindVideo(clip->name);
+        if (!profile) {
+            profile = HeadlessMedia::DefaultVideo();
             if (clip->length > 0)
-                spec->length = clip->length;
+                profile->length = clip->length;
         }
-    } else if (!spec) {
+    } else if (!profile) {
         if (auto path = HeadlessMedia::LocalPathOf(location)) {
             if (*path != location)
-                spec = HeadlessMedia::FindVideo(*path);
+                profile = HeadlessMedia::FindVideo(*path);
             std::error_code ec;
-            if (!spec && !std::filesystem::is_regular_file(*path, ec)) {
+            if (!profile && !std::filesystem::is_regular_file(*path, ec)) {
                 openError_ = "Video file not found: " + *path;
             }
         }
     }
-    spec_ = spec.value_or(HeadlessMedia::DefaultVideo());
+    profile_ = profile.value_or(HeadlessMedia::DefaultVideo());
     phase_ = Phase::Preparing;
     openedAt_ = Now();
     openedFrame_ = Lumo::Time().frameCount;
@@ -78,8 +78,8 @@ void HeadlessVideoBackend::StepForward() {
     if (phase_ != Phase::Ready || playing_)
         return;
     double next = static_cast<double>(Frame() + 1) / FrameRate();
-    if (spec_.length > 0)
-        next = std::min(next, spec_.length);
+    if (profile_.length > 0)
+        next = std::min(next, profile_.length);
     position_ = next;
 }
 
@@ -89,8 +89,8 @@ void HeadlessVideoBackend::Seek(double seconds) {
     Advance();
     if (!std::isfinite(seconds) || seconds < 0)
         seconds = 0;
-    if (spec_.length > 0)
-        seconds = std::min(seconds, spec_.length);
+    if (profile_.length > 0)
+        seconds = std::min(seconds, profile_.length);
     position_ = seconds;
     stamp_ = Now();
 }
@@ -99,11 +99,11 @@ double HeadlessVideoBackend::PositionAt(double now) const {
     if (!playing_)
         return position_;
     const double t = position_ + (now - stamp_);
-    if (spec_.length <= 0)
+    if (profile_.length <= 0)
         return t;
     if (looping_)
-        return std::fmod(t, spec_.length);
-    return std::min(t, spec_.length);
+        return std::fmod(t, profile_.length);
+    return std::min(t, profile_.length);
 }
 
 double HeadlessVideoBackend::Time() const {
@@ -113,7 +113,7 @@ double HeadlessVideoBackend::Time() const {
 }
 
 double HeadlessVideoBackend::Length() const {
-    return phase_ == Phase::Ready && spec_.length > 0 ? spec_.length : 0;
+    return phase_ == Phase::Ready && profile_.length > 0 ? profile_.length : 0;
 }
 
 std::uint64_t HeadlessVideoBackend::Frame() const {
@@ -126,7 +126,7 @@ void HeadlessVideoBackend::Advance() {
     const double now = Now();
     double t = position_ + (now - stamp_);
     stamp_ = now;
-    const double length = spec_.length;
+    const double length = profile_.length;
     if (length > 0 && t + kEpsilon >= length) {
         if (looping_) {
             const double wraps = std::floor((t + kEpsilon) / length);
@@ -148,10 +148,10 @@ void HeadlessVideoBackend::Poll(std::vector<Media::VideoBackendEvent>& events) {
         if (!openError_.empty()) {
             phase_ = Phase::Failed;
             events_.push_back({Event::Kind::Error, openError_});
-        } else if (Now() - openedAt_ + kEpsilon >= spec_.prepareSeconds) {
-            if (!spec_.error.empty()) {
+        } else if (Now() - openedAt_ + kEpsilon >= profile_.prepareSeconds) {
+            if (!profile_.error.empty()) {
                 phase_ = Phase::Failed;
-                events_.push_back({Event::Kind::Error, spec_.error});
+                events_.push_back({Event::Kind::Error, profile_.error});
             } else {
                 phase_ = Phase::Ready;
                 events_.push_back({Event::Kind::Prepared, {}});
@@ -167,8 +167,8 @@ void HeadlessVideoBackend::Render(Media::Texture& texture) {
     if (phase_ != Phase::Ready)
         return;
     if (texture.width <= 0 || texture.height <= 0) {
-        texture.width = std::max(1, spec_.width);
-        texture.height = std::max(1, spec_.height);
+        texture.width = std::max(1, profile_.width);
+        texture.height = std::max(1, profile_.height);
     }
     const size_t size = static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4;
     const std::uint64_t frame = Frame();

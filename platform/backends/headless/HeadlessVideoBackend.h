@@ -42,10 +42,10 @@ private:
     double PositionAt(double now) const;
     // Commits playback up to the current game time, noting loop points and the end.
     void Advance();
-    double FrameRate() const { return spec_.frameRate > 0 ? spec_.frameRate : 30; }
+    double FrameRate() const { return profile_.frameRate > 0 ? profile_.frameRate : 30; }
 
     Phase phase_ = Phase::Closed;
-    HeadlessVideoSpec spec_;
+    HeadlessVideoProfile profile_;
     std::string openError_;  // reported in the first frame after Open, like a missing file
     double openedAt_ = 0;
     std::int64_t openedFrame_ = 0;

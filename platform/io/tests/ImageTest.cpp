@@ -15,11 +15,11 @@ using Bytes = std::vector<std::uint8_t>;
 using Testing::EncodeJpeg;
 using Testing::EncodePng;
 using Testing::JpegKind;
-using Testing::PngSpec;
+using Testing::PngRecipe;
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngRecipe recipe;
     Bytes rgba;  // what the 2x2 picture must decode to
 };
 
@@ -101,7 +101,7 @@ TEST(ImageTest, EveryKindOfPngBecomesRgba8) {
     };
     for (const PngCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes png = EncodePng(c.spec);
+        const Bytes png = EncodePng(c.recipe);
         DecodedImage image = DecodeImage(png);
         ASSERT_TRUE(image.ok()) << image.error;
         EXPECT_EQ(image.texture.width, 2);
@@ -111,20 +111,20 @@ TEST(ImageTest, EveryKindOfPngBecomesRgba8) {
 }
 
 TEST(ImageTest, AnInterlacedPngDecodesLikeAPlainOne) {
-    PngSpec spec{.width = 13, .height = 9, .colorType = PNG_COLOR_TYPE_RGBA};
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
-            spec.rows.insert(spec.rows.end(),
+    PngRecipe recipe{.width = 13, .height = 9, .colorType = PNG_COLOR_TYPE_RGBA};
+    for (int y = 0; y < recipe.height; ++y) {
+        for (int x = 0; x < recipe.width; ++x) {
+            recipe.rows.insert(recipe.rows.end(),
                              {static_cast<std::uint8_t>(x * 19), static_cast<std::uint8_t>(y * 28),
                               static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(255 - x)});
         }
     }
-    DecodedImage plain = DecodeImage(EncodePng(spec));
-    spec.interlaced = true;
-    DecodedImage interlaced = DecodeImage(EncodePng(spec));
+    DecodedImage plain = DecodeImage(EncodePng(recipe));
+    recipe.interlaced = true;
+    DecodedImage interlaced = DecodeImage(EncodePng(recipe));
     ASSERT_TRUE(plain.ok() && interlaced.ok()) << plain.error << interlaced.error;
-    EXPECT_EQ(plain.texture.rgba, spec.rows);
-    EXPECT_EQ(interlaced.texture.rgba, spec.rows);
+    EXPECT_EQ(plain.texture.rgba, recipe.rows);
+    EXPECT_EQ(interlaced.texture.rgba, recipe.rows);
 }
 
 // A picture of one colour; JPEG keeps flat colours nearly exactly.

@@ -20,7 +20,7 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 void NoFlush(png_structp) {}
 
 // The libpng calls of EncodePng, in a frame with nothing to destroy should libpng jump out.
-bool WritePng(const PngSpec* spec, std::vector<std::uint8_t>* out) {
+bool WritePng(const PngRecipe* recipe, std::vector<std::uint8_t>* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -32,22 +32,22 @@ bool WritePng(const PngSpec* spec, std::vector<std::uint8_t>* out) {
         return false;
     }
     png_set_write_fn(png, out, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec->width), static_cast<png_uint_32>(spec->height),
-                 spec->depth, spec->colorType, spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(recipe->width), static_cast<png_uint_32>(recipe->height),
+                 recipe->depth, recipe->colorType, recipe->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec->palette.empty())
-        png_set_PLTE(png, info, spec->palette.data(), static_cast<int>(spec->palette.size()));
-    if (!spec->paletteAlpha.empty())
-        png_set_tRNS(png, info, spec->paletteAlpha.data(), static_cast<int>(spec->paletteAlpha.size()),
+    if (!recipe->palette.empty())
+        png_set_PLTE(png, info, recipe->palette.data(), static_cast<int>(recipe->palette.size()));
+    if (!recipe->paletteAlpha.empty())
+        png_set_tRNS(png, info, recipe->paletteAlpha.data(), static_cast<int>(recipe->paletteAlpha.size()),
                      nullptr);
-    if (spec->hasKeyColour)
-        png_set_tRNS(png, info, nullptr, 0, &spec->keyColour);
+    if (recipe->hasKeyColour)
+        png_set_tRNS(png, info, nullptr, 0, &recipe->keyColour);
     png_write_info(png, info);
-    const size_t stride = spec->rows.size() / static_cast<size_t>(spec->height);
+    const size_t stride = recipe->rows.size() / static_cast<size_t>(recipe->height);
     const int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < spec->height; ++y)
-            png_write_row(png, spec->rows.data() + static_cast<size_t>(y) * stride);
+        for (int y = 0; y < recipe->height; ++y)
+            png_write_row(png, recipe->rows.data() + static_cast<size_t>(y) * stride);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -69,9 +69,9 @@ void PutBigEndian(std::uint8_t* at, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const PngSpec& spec) {
+std::vector<std::uint8_t> EncodePng(const PngRecipe& recipe) {
     std::vector<std::uint8_t> out;
-    if (!WritePng(&spec, &out))
+    if (!WritePng(&recipe, &out))
         throw std::runtime_error("libpng could not write the test picture");
     return out;
 }

@@ -9,7 +9,7 @@
 
 namespace Lumo::IO::Testing {
 
-struct PngSpec {
+struct PngRecipe {
     int width = 0, height = 0;
     int colorType = PNG_COLOR_TYPE_RGB;
     int depth = 8;
@@ -20,7 +20,7 @@ struct PngSpec {
     bool hasKeyColour = false;                 // tRNS for gray and RGB pictures
     png_color_16 keyColour{};
 };
-std::vector<std::uint8_t> EncodePng(const PngSpec& spec);
+std::vector<std::uint8_t> EncodePng(const PngRecipe& recipe);
 
 enum class JpegKind { Rgb, Gray, Cmyk, Ycck };
 // `pixels` holds `components` bytes per pixel: 3 for Rgb, 1 for Gray, 4 (inverted inks, as

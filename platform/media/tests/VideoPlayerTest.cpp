@@ -14,7 +14,7 @@ namespace Lumo::Media {
 namespace {
 
 using Headless::HeadlessMedia;
-using Headless::HeadlessVideoSpec;
+using Headless::HeadlessVideoProfile;
 
 constexpr double kStep = 1.0 / 64.0;
 const std::string kUrl = "http://store.test/videos/tour.mp4";
@@ -51,9 +51,9 @@ protected:
     ~VideoPlayerTest() override { HeadlessMedia::Reset(); }
 
     // Plays kUrl, prepared in the first frame, and returns the frame playback started in.
-    std::int64_t PlayPrepared(HeadlessVideoSpec spec) {
-        spec.prepareSeconds = 0;
-        HeadlessMedia::SetVideo(kUrl, spec);
+    std::int64_t PlayPrepared(HeadlessVideoProfile profile) {
+        profile.prepareSeconds = 0;
+        HeadlessMedia::SetVideo(kUrl, profile);
         player.url = kUrl;
         player.Play();
         engine.Frame();
@@ -131,7 +131,7 @@ TEST_F(VideoPlayerTest, PlayBeforePreparedStartsAsSoonAsTheFirstFrameIsReady) {
     EXPECT_DOUBLE_EQ(player.time(), 0.5);
 }
 
-TEST_F(VideoPlayerTest, AnErrorSpecReportsTheErrorInsteadOfPreparing) {
+TEST_F(VideoPlayerTest, AnErrorProfileReportsTheErrorInsteadOfPreparing) {
     HeadlessMedia::SetVideo(kUrl, {.prepareSeconds = 0.1, .error = "codec not supported"});
     seen.Watch(player);
     player.url = kUrl;
