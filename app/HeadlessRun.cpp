@@ -67,11 +67,8 @@ int RunHeadless(const PlayerSettings& settings, const HeadlessRunOptions& option
     // Frames run on the virtual clock, downloads in real time: while a request runs, each frame
     // waits a little for the network so that virtual time does not race ahead of it.
     auto waitForSet = [&](int count, const std::string& what) {
-        for (int i = 0; i < maxFrames && setsShown < count; ++i) {
-            engine.Frame();
-            IO::Http::WaitForActivity(0.02);
-        }
-        if (setsShown >= count)
+        if (engine.RunUntil([&] { return setsShown >= count; }, maxFrames,
+                            [] { IO::Http::WaitForActivity(0.02); }))
             return true;
         Log::Error(what + " did not finish within " + std::to_string(static_cast<int>(options.stepTimeout)) +
                    " s");

@@ -110,15 +110,15 @@ void DeleteStray(const std::string& path) {
 
 void AssetsCacheController::Awake() {
     // A later controller also goes inactive at once, so it answers nothing before it is freed.
-    if (!ClaimLastingInstance()) {
+    if (!Lasting::ClaimLastingInstance()) {
         gameObject().SetActive(false);
         return;
     }
-    RegisterService();
+    AssetSource::ClaimInstance();
 }
 
 void AssetsCacheController::Start() {
-    if (!IsInstance())
+    if (!Lasting::IsInstance())
         return;
     LoadLatestObbAssetBundles();
     if (!AudioClipsURLsToPreload.empty())

@@ -41,7 +41,10 @@ class AssetsCacheController : public Component,
                               public Singleton<AssetsCacheController, SingletonPolicy::FirstLives>,
                               public AssetSource {
 public:
-    using Singleton<AssetsCacheController, SingletonPolicy::FirstLives>::instance;
+    // The component's own single instance, beside the service instance it also claims.
+    using Lasting = Singleton<AssetsCacheController, SingletonPolicy::FirstLives>;
+
+    using Lasting::instance;
     using AudioClipCallback = std::function<void(std::shared_ptr<Media::AudioClip> clip)>;
 
     // Online URLs whose cached audio is held in memory from the start.

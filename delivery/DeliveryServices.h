@@ -2,8 +2,8 @@
 // downloader and the internet watcher, each reached through its registered instance.
 //
 // The components that provide them (the asset-sources controller, the download manager and
-// the network watcher) derive from these classes and register themselves when they are
-// created; until one is registered the loaders take their "not available" paths.
+// the network watcher) derive from these classes and claim the service's instance when they
+// become their own; until one has, the loaders take their "not available" paths.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 
 #include "delivery/DownloadResult.h"
 #include "platform/core/Event.h"
+#include "platform/core/Singleton.h"
 
 namespace Lumo::Media {
 struct VideoClip;
@@ -24,22 +25,7 @@ namespace Lumo::Cache {
 
 class FileDownload;
 
-template <class T>
-class ServiceRegistration {
-public:
-    static T* instance() { return current_; }
-
-protected:
-    void RegisterService() { current_ = static_cast<T*>(this); }
-    ~ServiceRegistration() {
-        if (current_ == static_cast<T*>(this)) current_ = nullptr;
-    }
-
-private:
-    static inline T* current_ = nullptr;
-};
-
-class AssetSource : public ServiceRegistration<AssetSource> {
+class AssetSource : public Singleton<AssetSource, SingletonPolicy::LatestWins> {
 public:
     using BytesCallback = std::function<void(std::optional<std::vector<std::uint8_t>> bytes)>;
     virtual ~AssetSource() = default;
@@ -55,7 +41,7 @@ public:
     virtual std::shared_ptr<Media::VideoClip> TryGetVideoClip(const std::string& endpointPath) = 0;
 };
 
-class Downloader : public ServiceRegistration<Downloader> {
+class Downloader : public Singleton<Downloader, SingletonPolicy::LatestWins> {
 public:
     virtual ~Downloader() = default;
     // Starts a download of the URL into its cache file; the callback hears how it ended.
@@ -63,7 +49,7 @@ public:
                                                        bool useNotification, bool allowResuming) = 0;
 };
 
-class InternetWatcher : public ServiceRegistration<InternetWatcher> {
+class InternetWatcher : public Singleton<InternetWatcher, SingletonPolicy::LatestWins> {
 public:
     virtual ~InternetWatcher() = default;
     // Whether the content store answered the last probe; false while no watcher runs.

@@ -10,9 +10,9 @@
 namespace Lumo::Cache {
 
 void FileDownloadManager::Awake() {
-    if (!ClaimLastingInstance())
+    if (!Lasting::ClaimLastingInstance())
         return;
-    RegisterService();
+    Downloader::ClaimInstance();
     FirstTimeSetup();
     pumpToken_ = engine().onBeginFrame.Add([] { IO::Http::Pump(); });
     pumping_ = true;

@@ -23,11 +23,14 @@ class FileDownloadManager : public Component,
                             public Downloader,
                             public Singleton<FileDownloadManager, SingletonPolicy::FirstLives> {
 public:
+    // The component's own single instance, beside the service instance it also claims.
+    using Lasting = Singleton<FileDownloadManager, SingletonPolicy::FirstLives>;
+
     float connectionTimeOut = 10;
     // The downloads that have started and are not finalized.
     std::vector<std::shared_ptr<FileDownload>> fileDownloads;
 
-    static FileDownloadManager* instance() { return Singleton::instance(); }
+    static FileDownloadManager* instance() { return Lasting::instance(); }
 
     void Awake() override;
     void OnDisable() override;

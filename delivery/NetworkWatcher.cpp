@@ -9,9 +9,9 @@
 namespace Lumo {
 
 void NetworkWatcher::Start() {
-    if (!ClaimLastingInstance())
+    if (!Lasting::ClaimLastingInstance())
         return;
-    RegisterService();
+    Cache::InternetWatcher::ClaimInstance();
     (void)StartRoutine(InternetConnectionWatcher());
 }
 

@@ -23,11 +23,14 @@ class NetworkWatcher : public Component,
                        public Cache::InternetWatcher,
                        public Singleton<NetworkWatcher, SingletonPolicy::FirstLives> {
 public:
+    // The component's own single instance, beside the service instance it also claims.
+    using Lasting = Singleton<NetworkWatcher, SingletonPolicy::FirstLives>;
+
     std::string networkWatcherFileUrl;
     float availableWatchTime = 15;
     float notAvailableWatchTime = 5;
 
-    static NetworkWatcher* instance() { return Singleton::instance(); }
+    static NetworkWatcher* instance() { return Lasting::instance(); }
 
     void Start() override;
     Routine InternetConnectionWatcher();

@@ -37,15 +37,15 @@ void MultiMediaController::Awake() {
     if (Media::VideoPlayer* player = nativeVideoPlayer.Get()) {
         player->ReleaseTargetTexture();
         Ref<MultiMediaController> self(this);
-        playerTokens_.push_back(player->errorReceived.Add([self](const std::string& message) {
+        errorToken_ = player->errorReceived.Add([self](const std::string& message) {
             if (self) self->OnVideoError(message);
-        }));
-        playerTokens_.push_back(player->prepareCompleted.Add([self] {
+        });
+        preparedToken_ = player->prepareCompleted.Add([self] {
             if (self) self->OnPrepared();
-        }));
-        playerTokens_.push_back(player->loopPointReached.Add([self] {
+        });
+        endToken_ = player->loopPointReached.Add([self] {
             if (self) self->OnVideoEnd();
-        }));
+        });
     }
     uiMaterialsColorPropertyIds.clear();
     for (size_t i = 0; i < UIMaterials.size(); ++i) {
@@ -56,13 +56,10 @@ void MultiMediaController::Awake() {
 
 void MultiMediaController::OnDestroy() {
     if (Media::VideoPlayer* player = nativeVideoPlayer.Get()) {
-        for (ListenerToken token : playerTokens_) {
-            player->errorReceived.Remove(token);
-            player->prepareCompleted.Remove(token);
-            player->loopPointReached.Remove(token);
-        }
+        player->errorReceived.Remove(errorToken_);
+        player->prepareCompleted.Remove(preparedToken_);
+        player->loopPointReached.Remove(endToken_);
     }
-    playerTokens_.clear();
 }
 
 void MultiMediaController::StartSetChange() {

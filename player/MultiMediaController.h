@@ -105,7 +105,10 @@ private:
     RoutineHandle turnOnUi_;
     std::string playedLocation_;
     std::string onlineFallback_;
-    std::vector<ListenerToken> playerTokens_;
+    // Tokens count per event, so each listener is removed from its own event.
+    ListenerToken errorToken_ = 0;
+    ListenerToken preparedToken_ = 0;
+    ListenerToken endToken_ = 0;
 };
 
 }  // namespace Lumo

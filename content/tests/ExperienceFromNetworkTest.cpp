@@ -39,12 +39,9 @@ protected:
         object.AddComponent<NetworkWatcher>().networkWatcherFileUrl = store.Url("/probe.txt");
         object.SetActive(true);
     }
+    // Frames wait for the network while a request runs.
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 4000) {
-        for (int i = 0; i < maxFrames && !done(); ++i) {
-            engine.Frame();
-            IO::Http::WaitForActivity(0.05);
-        }
-        return done();
+        return engine.RunUntil(done, maxFrames, [] { IO::Http::WaitForActivity(0.05); });
     }
     void CacheLocalCopy() {
         Experience local = SampleExperience();

@@ -73,13 +73,7 @@ protected:
     // Runs frames until done holds. Frames wait for the network while a request runs, so a
     // transfer takes a few frames of virtual time, however slowly the machine goes.
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 4000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done())
-                return true;
-            engine_.Frame();
-            IO::Http::WaitForActivity(0.05);
-        }
-        return done();
+        return engine_.RunUntil(done, maxFrames, [] { IO::Http::WaitForActivity(0.05); });
     }
 
     std::string CachePath(const std::string& endpoint) const { return cacheRoot_ + endpoint; }

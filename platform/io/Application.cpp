@@ -13,6 +13,7 @@ namespace {
 
 struct State {
     std::optional<std::string> persistentDataPath;
+    std::optional<std::string> configPath;
     std::optional<std::string> streamingAssetsPath;
     std::optional<std::string> dataPath;
     PlatformKind platform = PlatformKind::Linux;
@@ -33,12 +34,12 @@ std::string HomeDirectory() {
     return std::filesystem::temp_directory_path().string();
 }
 
-std::string DefaultPersistentDataPath() {
-    // A relative XDG_DATA_HOME is invalid and must be ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+// $<variable>/lumo, else ~/<fallback>/lumo; a relative XDG directory is invalid and ignored.
+std::string XdgPath(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
     if (xdg && *xdg == '/')
         return std::string(xdg) + "/lumo";
-    return HomeDirectory() + "/.local/share/lumo";
+    return HomeDirectory() + "/" + fallback + "/lumo";
 }
 
 std::string DefaultDataPath() {
@@ -54,7 +55,14 @@ std::string DefaultDataPath() {
 std::string Application::persistentDataPath() {
     auto& value = Current().persistentDataPath;
     if (!value)
-        value = DefaultPersistentDataPath();
+        value = XdgPath("XDG_DATA_HOME", ".local/share");
+    return *value;
+}
+
+std::string Application::configPath() {
+    auto& value = Current().configPath;
+    if (!value)
+        value = XdgPath("XDG_CONFIG_HOME", ".config");
     return *value;
 }
 
@@ -78,6 +86,9 @@ PlatformKind Application::platform() {
 
 void Application::SetPersistentDataPath(std::string path) {
     Current().persistentDataPath = std::move(path);
+}
+void Application::SetConfigPath(std::string path) {
+    Current().configPath = std::move(path);
 }
 void Application::SetStreamingAssetsPath(std::string path) {
     Current().streamingAssetsPath = std::move(path);

@@ -15,6 +15,8 @@ struct Application {
     // The writable per-user directory that holds the cache: $XDG_DATA_HOME/lumo, else
     // ~/.local/share/lumo.
     static std::string persistentDataPath();
+    // The per-user settings directory (preferences): $XDG_CONFIG_HOME/lumo, else ~/.config/lumo.
+    static std::string configPath();
     // Packed content shipped with the program: "StreamingAssets" beside the executable.
     static std::string streamingAssetsPath();
     // The directory of the running executable.
@@ -22,6 +24,7 @@ struct Application {
     static PlatformKind platform();
 
     static void SetPersistentDataPath(std::string path);
+    static void SetConfigPath(std::string path);
     static void SetStreamingAssetsPath(std::string path);
     static void SetDataPath(std::string path);
     static void SetPlatform(PlatformKind kind);

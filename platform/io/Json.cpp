@@ -323,31 +323,45 @@ void Writer::Bool(bool value) {
     out_ += value ? "true" : "false";
 }
 
+namespace {
+
+template <class Number>
+void AppendChars(std::string& out, Number value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// NaN and infinities have no JSON form and are written as 0; "-0" would read back as the
+// integer 0 and lose its sign, so negative zero is "-0.0". Answers whether it wrote the value.
+bool AppendSpecialFloat(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += '0';
+        return true;
+    }
+    if (value == 0 && std::signbit(value)) {
+        out += "-0.0";
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void Writer::Int(std::int64_t value) {
     BeforeValue();
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out_.append(buffer, result.ptr);
+    AppendChars(out_, value);
 }
 
 void Writer::UInt(std::uint64_t value) {
     BeforeValue();
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out_.append(buffer, result.ptr);
+    AppendChars(out_, value);
 }
 
 void Writer::Float(float value) {
     BeforeValue();
-    if (!std::isfinite(value)) {
-        out_ += '0';
+    if (AppendSpecialFloat(out_, value))
         return;
-    }
-    // "-0" would read back as the integer 0 and lose its sign.
-    if (value == 0 && std::signbit(value)) {
-        out_ += "-0.0";
-        return;
-    }
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     // Readers take numbers as doubles first. For one pair of floats (±7.038531e-26) the shortest
@@ -355,24 +369,16 @@ void Writer::Float(float value) {
     double asRead = 0;
     std::from_chars(buffer, result.ptr, asRead);
     if (static_cast<float>(asRead) != value) {
-        result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value));
+        AppendChars(out_, static_cast<double>(value));
+        return;
     }
     out_.append(buffer, result.ptr);
 }
 
 void Writer::Double(double value) {
     BeforeValue();
-    if (!std::isfinite(value)) {
-        out_ += '0';
-        return;
-    }
-    if (value == 0 && std::signbit(value)) {
-        out_ += "-0.0";
-        return;
-    }
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out_.append(buffer, result.ptr);
+    if (!AppendSpecialFloat(out_, value))
+        AppendChars(out_, value);
 }
 
 void Writer::String(std::string_view value) {

@@ -26,7 +26,6 @@ Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)), schedul
 }
 
 Engine::~Engine() {
-    tearingDown_ = true;
     for (auto& owned : objects_) owned.object->destroyMarked_ = true;
     FreeMarked();
     if (gCurrent == this) {
@@ -178,10 +177,11 @@ void Engine::RunFrames(int count) {
     for (int i = 0; i < count; ++i) Frame();
 }
 
-bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
+bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames, const std::function<void()>& afterFrame) {
     for (int i = 0; i < maxFrames; ++i) {
         if (done()) return true;
         Frame();
+        if (afterFrame) afterFrame();
     }
     return done();
 }

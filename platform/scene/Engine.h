@@ -52,7 +52,10 @@ public:
     void Frame();
     void RunFrames(int count);
     // Runs frames until `done` holds or `maxFrames` have run; returns whether it held.
-    bool RunUntil(const std::function<bool()>& done, int maxFrames);
+    // `afterFrame` runs after each frame: headless runs wait there for work done outside the
+    // frame loop, such as the network, so that virtual time does not race ahead of it.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames,
+                  const std::function<void()>& afterFrame = {});
     // Runs frames until the given game time has passed.
     void RunFor(double seconds);
 
@@ -119,7 +122,6 @@ private:
     double lastReal_ = 0;
     bool quitRequested_ = false;
     bool quitDone_ = false;
-    bool tearingDown_ = false;
     bool inFrame_ = false;
 };
 

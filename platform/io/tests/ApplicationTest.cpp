@@ -43,6 +43,23 @@ TEST_F(ApplicationTest, PersistentDataFollowsTheBaseDirectoryRules) {
     ::unsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(ApplicationTest, ConfigPathFollowsTheXdgRules) {
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome ? savedHome : "";
+    ::setenv("HOME", "/home/u", 1);
+    ::setenv("XDG_CONFIG_HOME", "/etc/xdg-user", 1);
+    Application::Reset();
+    EXPECT_EQ(Application::configPath(), "/etc/xdg-user/lumo");
+    ::setenv("XDG_CONFIG_HOME", "relative", 1);
+    Application::Reset();
+    EXPECT_EQ(Application::configPath(), "/home/u/.config/lumo");
+    Application::SetConfigPath("/srv/lumo-config");
+    EXPECT_EQ(Application::configPath(), "/srv/lumo-config");
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("HOME", home.c_str(), 1);
+    Application::Reset();
+}
+
 TEST_F(ApplicationTest, SettersOverrideAndResetRestores) {
     EXPECT_EQ(Application::platform(), PlatformKind::Linux);
     const std::string defaultData = Application::dataPath();
