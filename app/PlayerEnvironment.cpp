@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "delivery/TourLocations.h"
 #include "platform/io/Application.h"
 #include "platform/io/Preferences.h"
 
@@ -19,9 +20,11 @@ PlayerEnvironment::PlayerEnvironment(const PlayerSettings& settings) {
     std::filesystem::create_directories(configPath, ec);
     preferences_ = std::make_unique<IO::Preferences>(std::filesystem::path(configPath) / "preferences.json");
     IO::Preferences::SetCurrent(preferences_.get());
+    Cache::TourLocations::SetExtraMediaFolders(settings.mediaFolders);
 }
 
 PlayerEnvironment::~PlayerEnvironment() {
+    Cache::TourLocations::SetExtraMediaFolders({});
     IO::Preferences::SetCurrent(nullptr);
 }
 

@@ -1,5 +1,5 @@
 // PlayerEnvironment: the process-wide places a player run uses (the cache root, the streaming
-// assets, the preferences file), set up from the settings for the life of the run and put back
+// assets, the preferences file, the extra folders a tour may name local videos in), set up from the settings for the life of the run and put back
 // when it ends. The headless and the windowed runs share it.
 #pragma once
 

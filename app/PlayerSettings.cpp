@@ -99,6 +99,7 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Path("paths", "persistentDataPath", s.persistentDataPath);
     r.Path("paths", "configPath", s.configPath);
     r.Path("paths", "streamingAssetsPath", s.streamingAssetsPath);
+    r.Paths("paths", "mediaFolders", s.mediaFolders);
     r.Get("content", "experiencesOnlineFolder", s.experiencesOnlineFolder);
     r.Get("content", "experiencePath", s.experiencePath);
     r.Get("content", "defaulExperienceFilename", s.defaulExperienceFilename);

@@ -16,6 +16,9 @@ struct PlayerSettings {
     std::string persistentDataPath;  // the cache root; empty: $XDG_DATA_HOME/lumo
     std::string configPath;          // preferences; empty: $XDG_CONFIG_HOME/lumo
     std::string streamingAssetsPath;
+    // Folders besides the cache and the packed content whose files a tour may name as local
+    // videos ("file://" URLs or paths); for authors working on local files. Empty: none.
+    std::vector<std::string> mediaFolders;
 
     // [content]
     std::string experiencesOnlineFolder = "http://localhost/experiences/";

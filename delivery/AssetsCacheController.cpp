@@ -4,10 +4,12 @@
 #include <charconv>
 #include <filesystem>
 #include <tuple>
+#include <utility>
 
 #include "delivery/AssetsPackedPath.h"
 #include "delivery/CacheUtils.h"
 #include "platform/io/Application.h"
+#include "platform/io/FileUrl.h"
 #include "platform/io/Files.h"
 #include "platform/io/Url.h"
 #include "platform/scene/Engine.h"
@@ -126,7 +128,16 @@ void AssetsCacheController::Start() {
 }
 
 std::string AssetsCacheController::StreamingAssetsDataDirectory() {
-    return "file://" + Application::streamingAssetsPath() + "/Data";
+    return IO::PathToFileUrl(Application::streamingAssetsPath() + "/Data");
+}
+
+std::vector<std::string> AssetsCacheController::PackedFolders() const {
+    std::vector<std::string> folders{Application::streamingAssetsPath()};
+    const std::string resources = ResourcesRoot();
+    if (!resources.ends_with(".zip"))
+        folders.push_back(resources);
+    folders.push_back(ExtractionRoot());
+    return folders;
 }
 
 std::string AssetsCacheController::ResourceNameOf(const std::string& endpointPath) {
@@ -149,7 +160,7 @@ std::string AssetsCacheController::ResourcesRoot() const {
 
 void AssetsCacheController::loadFileDataFromStreamingAssets(const std::string& endpoint,
                                                             BytesCallback callback) {
-    const std::string url = StreamingAssetsDataDirectory() + endpoint;
+    const std::string url = IO::PathToFileUrl(Application::streamingAssetsPath() + "/Data" + endpoint);
     std::optional<std::string> path;
     if (auto relative = PackedPath::Normalize(endpoint))
         path = (fs::path(Application::streamingAssetsPath()) / "Data" / *relative).string();
@@ -268,8 +279,10 @@ std::optional<AssetsCacheController::Found> AssetsCacheController::FindInBundle(
 
 bool AssetsCacheController::ObbLookupAllowed(const std::string& endpointPath) const {
     if (Application::platform() != PlatformKind::Android) {
-        Log::Warning("Tried To Load File " + endpointPath + " from obb asset bundle, but current platform " +
-                     PlatformName(Application::platform()) + " is not supported");
+        if (!std::exchange(obbUnsupportedSaid_, true)) {
+            Log::Warning("Tried To Load File " + endpointPath + " from obb asset bundle, but current platform " +
+                         PlatformName(Application::platform()) + " is not supported");
+        }
         return false;
     }
     if (endpointPath.empty()) {
@@ -437,10 +450,9 @@ void AssetsCacheController::PreloadAudioClips() {
 
 std::shared_ptr<Media::AudioClip> AssetsCacheController::GetAudioClip(const std::string& url) {
     // A local file is taken as it is, so that preloading holds the cached narration itself.
-    constexpr std::string_view kFilePrefix = "file://";
-    if (url.starts_with(kFilePrefix)) {
-        std::string path = url.substr(kFilePrefix.size());
-        if (!IO::Files::FileExists(path))
+    if (IO::IsFileUrl(url)) {
+        const std::string path = IO::FileUrlToPath(url).path;
+        if (path.empty() || !IO::Files::FileExists(path))
             return nullptr;
         return PackedAssetKind<Media::AudioClip>::Make(std::string(PackedPath::Stem(path)), path);
     }

@@ -96,7 +96,7 @@ public:
     static void AddAudioClip(const std::string& url, std::shared_ptr<Media::AudioClip> clip);
     static std::shared_ptr<Media::AudioClip> TryGetCachedAudioClip(const std::string& url);
 
-    // "file://" + streamingAssetsPath() + "/Data".
+    // The file URL of streamingAssetsPath() + "/Data".
     static std::string StreamingAssetsDataDirectory();
     // "Data" + endpoint ("\" as "/"), cut before its last ".".
     static std::string ResourceNameOf(const std::string& endpointPath);
@@ -104,6 +104,9 @@ public:
     static std::string BundleAssetNameOf(const std::string& endpointPath);
     // The expansion-file directory on Android; empty elsewhere or when none is set.
     std::string ObbDirectoryPath() const;
+    // The local folders packed content is read from: the streaming assets, the built-in
+    // resources when they are a folder, and the folder zip entries are extracted to.
+    std::vector<std::string> PackedFolders() const;
 
 private:
     struct Found {
@@ -146,6 +149,8 @@ private:
     // The built-in resources when they ship as a zip file, opened on first use.
     std::shared_ptr<AssetsBundle> resourcesBundle_;
     bool resourcesBundleTried_ = false;
+    // Expansion bundles exist only on Android; elsewhere that is said once, not at every lookup.
+    mutable bool obbUnsupportedSaid_ = false;
 };
 
 template <class T>

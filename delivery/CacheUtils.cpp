@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/io/Application.h"
+#include "platform/io/FileUrl.h"
 #include "platform/io/Files.h"
 #include "platform/io/Url.h"
 
@@ -76,6 +77,10 @@ std::string CacheUtils::Root() {
     return IO::Application::persistentDataPath();
 }
 
+bool CacheUtils::IsInsideCacheRoot(const std::string& path) {
+    return IO::IsInsideFolder(path, Root());
+}
+
 std::string CacheUtils::CacheEndpointPath(const std::string& cacheEndpoint) {
     return Root() + Confine(cacheEndpoint);
 }
@@ -94,12 +99,7 @@ std::string CacheUtils::OnlineURLToEndpointPath(const std::string& onlineUrl) {
 }
 
 std::string CacheUtils::AddPrefix(const std::string& path) {
-    if (IO::Application::platform() == IO::PlatformKind::Android)
-        return "file://" + path;
-    // Three slashes before the path: "file:///C:/..." on Windows, "file:///home/..." here.
-    if (!path.empty() && path.front() == '/')
-        return "file://" + path;
-    return "file:///" + path;
+    return IO::PathToFileUrl(path);
 }
 
 std::string CacheUtils::DecodeUrl(const std::string& url) {
@@ -159,8 +159,13 @@ void CacheUtils::ClearCachedFileFromUrl(const std::string& onlineUrl) {
 }
 
 void CacheUtils::ClearFileFromCache(const std::string& cachePath) {
-    if (IO::Files::FileExists(cachePath))
-        IO::Files::DeleteFile(cachePath);
+    if (!IO::Files::FileExists(cachePath))
+        return;
+    if (!IsInsideCacheRoot(cachePath)) {
+        Log::Warning("Not deleting " + cachePath + ": it lies outside the cache");
+        return;
+    }
+    IO::Files::DeleteFile(cachePath);
 }
 
 void CacheUtils::ClearFileFromCacheEndpoint(const std::string& cacheEndpoint) {

@@ -6,6 +6,9 @@
 // (host, port, query and fragment take no part). A file counts as cached when it exists and is
 // longer than 10 bytes. Whatever the URL holds, its cache path stays below the root: "/" and
 // "\" both separate segments, "." segments are dropped and ".." never climbs above the root.
+// Characters a URL cannot carry raw (spaces, non-ASCII bytes, a "%" that begins no escape)
+// are percent-encoded first, so "café.png" and "caf%C3%A9.png" share the file "caf%C3%A9.png",
+// and "%2e%2e" stays a literal folder name.
 //
 // The cache also holds records of the program's own (the playlist configuration, the signed-in
 // user, playlist files) at fixed cache endpoints; the record helpers below read and write them
@@ -33,7 +36,8 @@ struct CacheUtils {
     // The decoded URL path alone, the key of the packed asset sources; empty for an empty URL.
     // Raises IO::UrlError for text that is not an absolute URL.
     static std::string OnlineURLToEndpointPath(const std::string& onlineUrl);
-    // The path as a local file URL.
+    // The path as a local file URL, by the one rule of platform/io/FileUrl.h (percent-encoded,
+    // so the URL decodes back to exactly this path).
     static std::string AddPrefix(const std::string& path);
     // Every "%20" replaced by a space; nothing else changes.
     static std::string DecodeUrl(const std::string& url);
@@ -49,11 +53,16 @@ struct CacheUtils {
     static std::int64_t CachedOnlineFileSize(const std::string& onlineUrl);
 
     static void ClearCachedFileFromUrl(const std::string& onlineUrl);
+    // Deletes the file only when its real path (symlinks and ".." resolved) lies inside the
+    // cache root; anything else is left alone with a warning.
     static void ClearFileFromCache(const std::string& cachePath);
     // Deletes root + endpoint (a fixed path such as "/settings/playlistsSetting.conf").
     static void ClearFileFromCacheEndpoint(const std::string& cacheEndpoint);
 
     static std::string Root();
+    // Whether the real path of `path` (symlinks and ".." resolved, also for a file that does not
+    // exist yet) lies inside the cache root.
+    static bool IsInsideCacheRoot(const std::string& path);
     // Root + the endpoint, kept below the root like a URL's path.
     static std::string CacheEndpointPath(const std::string& cacheEndpoint);
 

@@ -17,6 +17,7 @@ lumo_add_test(lumo_assets_tests
           tests/AssetsCacheControllerTest.cpp
           tests/AssetsExpansionFilesTest.cpp
           tests/AssetsAudioStoreTest.cpp
+          tests/TourLocationsTest.cpp
           tests/CacheRecordsTest.cpp
           tests/CacheRecordsRelativePathTest.cpp
           tests/CacheNamingUpdaterTest.cpp

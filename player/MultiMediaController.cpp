@@ -4,8 +4,10 @@
 
 #include "content/ToolRuntime.h"
 #include "delivery/CacheUtils.h"
+#include "delivery/TourLocations.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/io/FileUrl.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Material.h"
@@ -19,10 +21,6 @@
 namespace Lumo {
 
 namespace {
-
-constexpr const char* kFilePrefix = "file://";
-
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 // Listener failures of the UI events: the message, then the full chain.
 void ReportUiListenerError(const std::exception& e) {
@@ -67,7 +65,10 @@ void MultiMediaController::StartSetChange() {
         Log::Warning("No video set to load");
         return;
     }
-    StartRoutine(SetChange());
+    // The latest request wins: the change in progress is stopped where it waits, so it can
+    // neither wait for a first frame that the new change takes nor play its set later.
+    setChange_.Stop();
+    setChange_ = StartRoutine(SetChange(++setChangeGeneration_));
 }
 
 void MultiMediaController::LoadSet(int videoID, bool _autoPlayVideo) {
@@ -118,17 +119,25 @@ void MultiMediaController::LoadHomeSet() {
     LoadSet(home != sets.end() ? home->videoID : sets.front().videoID, true);
 }
 
-Routine MultiMediaController::SetChange() {
+bool MultiMediaController::IsLatestSetChange(std::uint64_t generation,
+                                             const std::shared_ptr<Experience>& experience) const {
+    return generation == setChangeGeneration_ && (!experience || experience == currentExperience);
+}
+
+Routine MultiMediaController::SetChange(std::uint64_t generation) {
     // 1. Show that something loads.
     if (loadingIndicator) loadingIndicator->SetActive(true);
     co_await EndOfFrame();
+    if (!IsLatestSetChange(generation, nullptr)) co_return;
 
     // 2. Stop what plays.
     transitionTimer = 0;
     if (nativeVideoPlayer) nativeVideoPlayer->Stop();
     co_await EndOfFrame();
+    if (!IsLatestSetChange(generation, nullptr)) co_return;
 
-    // Hold the experience: a new one may replace it while this change waits.
+    // Hold the experience: after every wait from here on, a change whose experience is no longer
+    // the current one ends, so it never plays into a later load.
     std::shared_ptr<Experience> experience = currentExperience;
     if (!experience) co_return;
     VideoSet* set = experience->CurrentSet();
@@ -145,6 +154,19 @@ Routine MultiMediaController::SetChange() {
         }
     } else {
         playedLocation_ = set->VideoURL();
+        if (std::string refusal = Cache::TourLocations::RefusalOf(playedLocation_); !refusal.empty()) {
+            StatusTextView::TryWriteText(refusal, 5, LogType::Error);
+            // A refused local copy (the tool's own path) still leaves the online URL.
+            if (onlineFallback_ == playedLocation_ || !Cache::TourLocations::RefusalOf(onlineFallback_).empty()) {
+                playedLocation_.clear();
+                onlineFallback_.clear();
+                if (loadingIndicator) loadingIndicator->SetActive(false);
+                // The controls come back, so the viewer can go on to another set.
+                CallTurnOnUI();
+                co_return;
+            }
+            playedLocation_ = onlineFallback_;
+        }
         if (player) {
             player->source = Media::VideoSource::Url;
             player->url = playedLocation_;
@@ -155,6 +177,8 @@ Routine MultiMediaController::SetChange() {
     // 4. Announce the set, turn the rig, prepare.
     onVideoSetChanged.RaiseGuarded([](const std::exception& e) { StatusTextView::LogException(e); }, *set);
     if (Player::MainController* main = Player::MainController::instance()) main->SetCameraInitialRotation();
+    // Only this change's own prepare may end its wait.
+    newVideoIsLoaded = false;
     if (player) {
         player->ReleaseTargetTexture();
         player->Prepare();
@@ -167,7 +191,10 @@ Routine MultiMediaController::SetChange() {
     UpdateSeasonSwitch(*set);
 
     // 6. Wait for the first frame.
-    while (!newVideoIsLoaded) co_await NextFrame();
+    while (!newVideoIsLoaded) {
+        co_await NextFrame();
+        if (!IsLatestSetChange(generation, experience)) co_return;
+    }
     if (player) player->Play();
     if (loadingIndicator) loadingIndicator->SetActive(false);
     // The set may have been replaced while we waited; count the visit on the one now current.
@@ -213,7 +240,7 @@ Routine MultiMediaController::HoldFirstFrame() {
 
 void MultiMediaController::OnVideoError(const std::string& message) {
     Log::Error(message);
-    const bool fromCache = StartsWith(playedLocation_, kFilePrefix);
+    const bool fromCache = IO::IsFileUrl(playedLocation_);
     StatusTextView::TryWriteText(fromCache ? "Cache is corrupted. Deleting file. Will try to stream video online"
                                            : "Unknown error. Trying to stream video online",
                                  5, LogType::Error);
@@ -221,7 +248,11 @@ void MultiMediaController::OnVideoError(const std::string& message) {
 
     // Do what the message announces, once per set change: drop a damaged cached copy and
     // stream the online URL instead. An online URL that fails is not retried.
-    if (fromCache) Cache::CacheUtils::ClearFileFromCache(playedLocation_.substr(std::string(kFilePrefix).size()));
+    // The file is the one the location decodes to, and it goes only when it lies in the cache.
+    if (fromCache) {
+        const IO::FileUrlPath file = IO::FileUrlToPath(playedLocation_);
+        if (!file.path.empty()) Cache::CacheUtils::ClearFileFromCache(file.path);
+    }
     Media::VideoPlayer* player = nativeVideoPlayer.Get();
     if (!onlineFallback_.empty() && player) {
         playedLocation_ = std::exchange(onlineFallback_, {});

@@ -6,6 +6,7 @@
 // each video.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +86,10 @@ public:
     const std::string& PlayedLocation() const { return playedLocation_; }
 
 private:
-    Routine SetChange();
+    Routine SetChange(std::uint64_t generation);
+    // Whether the change of that generation is still the one wanted (and, once it holds an
+    // experience, that experience is still the current one).
+    bool IsLatestSetChange(std::uint64_t generation, const std::shared_ptr<Experience>& experience) const;
     Routine TurnOnUI();
     Routine HoldFirstFrame();
     void OnPrepared();
@@ -103,6 +107,8 @@ private:
     bool altVideoLoadIsTriggered = false;
     int _playedVideosCounter = 0;
     RoutineHandle turnOnUi_;
+    RoutineHandle setChange_;
+    std::uint64_t setChangeGeneration_ = 0;
     std::string playedLocation_;
     std::string onlineFallback_;
     // Tokens count per event, so each listener is removed from its own event.

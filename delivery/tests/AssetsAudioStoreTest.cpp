@@ -51,9 +51,10 @@ TEST_F(AssetsAudioStoreTest, WithoutAControllerNothingIsStoredOrLoaded) {
 
 TEST_F(AssetsAudioStoreTest, CachedNarrationIsPreloadedAtStart) {
     const std::string cached = temp_.Write("persistent/videos/Old Town/n.ogg", "eleven byte");
+    const std::string escaped = temp_.Write("persistent/videos/a%2Bb.ogg", "eleven byte");
     temp_.Write("persistent/videos/Old Town/short.ogg", "ten bytes!");
     auto& controller = AddController();
-    controller.AudioClipsURLsToPreload = {"http://store/videos/Old%20Town/n.ogg",
+    controller.AudioClipsURLsToPreload = {"http://store/videos/Old%20Town/n.ogg", "http://store/videos/a%2Bb.ogg",
                                           "http://store/videos/Old%20Town/short.ogg",
                                           "http://store/videos/missing.ogg", "not a url"};
     LogCapture log;
@@ -63,10 +64,15 @@ TEST_F(AssetsAudioStoreTest, CachedNarrationIsPreloadedAtStart) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->path, cached);
     EXPECT_EQ(clip->name, "n");
-    EXPECT_TRUE(log.Contains("Precached http://store/videos/Old%20Town/n.ogg From file://" + cached));
+    EXPECT_TRUE(log.Contains("Precached http://store/videos/Old%20Town/n.ogg From file://" + root_ +
+                             "/videos/Old%20Town/n.ogg"));
+    // The escape in the file name survives the trip through the file URL.
+    auto escapedClip = AssetsCacheController::TryGetCachedAudioClip("http://store/videos/a%2Bb.ogg");
+    ASSERT_TRUE(escapedClip);
+    EXPECT_EQ(escapedClip->path, escaped);
     EXPECT_FALSE(AssetsCacheController::TryGetCachedAudioClip("http://store/videos/Old%20Town/short.ogg"));
     EXPECT_FALSE(AssetsCacheController::TryGetCachedAudioClip("http://store/videos/missing.ogg"));
-    EXPECT_EQ(controller.audioClips->size(), 1u);
+    EXPECT_EQ(controller.audioClips->size(), 2u);
 }
 
 }  // namespace

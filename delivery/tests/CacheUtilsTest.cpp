@@ -28,6 +28,8 @@ protected:
         Application::SetPersistentDataPath(root_);
     }
     void TearDown() override { Application::Reset(); }
+    // Whether the file is still there with what was written.
+    static bool Intact(const std::string& path) { return fs::exists(path) && fs::file_size(path) > 0; }
 
     std::string WriteInCache(const std::string& endpoint, size_t bytes) {
         return temp_.Write("cache" + endpoint, std::string(bytes, 'x'));
@@ -41,25 +43,31 @@ TEST_F(CacheUtilsTest, UrlPathsMapToCachePathsWithOnlySpacesDecoded) {
     struct Case {
         const char* url;
         const char* endpoint;
+        const char* fileUrlTail;  // the file URL of the cache path, after "file://" + root
     };
     const Case cases[] = {
-        {"https://cdn.example.com/videos/Old%20Town/clip%201.mp4?sig=x", "/videos/Old Town/clip 1.mp4"},
-        {"http://store/experiences/Museum.lumo", "/experiences/Museum.lumo"},
-        {"http://store/videos/a+b%20c.mp4", "/videos/a+b c.mp4"},
-        {"http://store/videos/a%2Bb.mp4", "/videos/a%2Bb.mp4"},
-        {"http://store/videos/raw space.mp4", "/videos/raw space.mp4"},
-        {"http://store/videos/x%2520y.mp4", "/videos/x%2520y.mp4"},
-        {"http://store/videos/caf%C3%A9.png", "/videos/caf%C3%A9.png"},
-        {"http://store/videos/café.png", "/videos/caf%C3%A9.png"},
-        {"http://store:8443/a.mp4#t=10", "/a.mp4"},
-        {"http://store/videos/dir/", "/videos/dir/"},
-        {"http://store", "/"},
-        {"http://store/a/./b/../c.mp4", "/a/c.mp4"},
+        {"https://cdn.example.com/videos/Old%20Town/clip%201.mp4?sig=x", "/videos/Old Town/clip 1.mp4",
+         "/videos/Old%20Town/clip%201.mp4"},
+        {"http://store/experiences/Museum.lumo", "/experiences/Museum.lumo", "/experiences/Museum.lumo"},
+        {"http://store/videos/a+b%20c.mp4", "/videos/a+b c.mp4", "/videos/a+b%20c.mp4"},
+        {"http://store/videos/a%2Bb.mp4", "/videos/a%2Bb.mp4", "/videos/a%252Bb.mp4"},
+        {"http://store/videos/raw space.mp4", "/videos/raw space.mp4", "/videos/raw%20space.mp4"},
+        {"http://store/videos/x%2520y.mp4", "/videos/x%2520y.mp4", "/videos/x%252520y.mp4"},
+        {"http://store/videos/caf%C3%A9.png", "/videos/caf%C3%A9.png", "/videos/caf%25C3%25A9.png"},
+        {"http://store/videos/caf\xC3\xA9.png", "/videos/caf%C3%A9.png", "/videos/caf%25C3%25A9.png"},
+        {"http://store/videos/100%25.mp4", "/videos/100%25.mp4", "/videos/100%2525.mp4"},
+        {"http://store/videos/100%.mp4", "/videos/100%25.mp4", "/videos/100%2525.mp4"},
+        {"http://store/videos/no%231%3F.mp4", "/videos/no%231%3F.mp4", "/videos/no%25231%253F.mp4"},
+        {"http://store/videos/{a|b}.mp4", "/videos/%7Ba%7Cb%7D.mp4", "/videos/%257Ba%257Cb%257D.mp4"},
+        {"http://store:8443/a.mp4#t=10", "/a.mp4", "/a.mp4"},
+        {"http://store/videos/dir/", "/videos/dir/", "/videos/dir/"},
+        {"http://store", "/", "/"},
+        {"http://store/a/./b/../c.mp4", "/a/c.mp4", "/a/c.mp4"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CacheUtils::OnlineURLToEndpointPath(c.url), c.endpoint) << c.url;
         EXPECT_EQ(CacheUtils::OnlineUrlToCachePath(c.url, false), root_ + c.endpoint) << c.url;
-        EXPECT_EQ(CacheUtils::OnlineUrlToCachePath(c.url, true), "file://" + root_ + c.endpoint) << c.url;
+        EXPECT_EQ(CacheUtils::OnlineUrlToCachePath(c.url, true), "file://" + root_ + c.fileUrlTail) << c.url;
     }
 }
 
@@ -82,7 +90,8 @@ TEST_F(CacheUtilsTest, AnEmptyUrlHasNoCacheFile) {
 }
 
 TEST_F(CacheUtilsTest, TextThatIsNotAnAbsoluteUrlRaises) {
-    for (const char* text : {"videos/clip.mp4", "/videos/clip.mp4", "http://"}) {
+    using namespace std::string_literals;
+    for (const std::string& text : {"videos/clip.mp4"s, "/videos/clip.mp4"s, "http://"s, "http://h/a\0/../../../x"s}) {
         EXPECT_THROW(CacheUtils::OnlineUrlToCachePath(text), UrlError) << text;
         EXPECT_THROW(CacheUtils::OnlineURLToEndpointPath(text), UrlError) << text;
         EXPECT_THROW(CacheUtils::IsFileFromUrlCached(text), UrlError) << text;
@@ -131,7 +140,7 @@ TEST_F(CacheUtilsTest, ClearingDeletesOnlyThatFile) {
     EXPECT_TRUE(fs::is_directory(root_ + "/settings"));
 }
 
-TEST_F(CacheUtilsTest, FilePrefixFollowsThePlatform) {
+TEST_F(CacheUtilsTest, FilePrefixGivesThreeSlashesOnEveryPlatform) {
     struct Case {
         PlatformKind platform;
         const char* path;
@@ -245,6 +254,27 @@ TEST_F(CacheUtilsTest, NoUrlReachesOutsideTheCacheRoot) {
     CacheUtils::ClearFileFromCacheEndpoint("/../outside.txt");
     CacheUtils::ClearFileFromCacheEndpoint("\\..\\..\\outside.txt");
     EXPECT_TRUE(fs::exists(outside));
+}
+
+TEST_F(CacheUtilsTest, OnlyFilesWhoseRealPathIsInTheCacheAreDeleted) {
+    const std::string outside = temp_.Write("outside/video.mp4", "keep this file safe");
+    const std::string sibling = temp_.Write("cache2/video.mp4", "keep this file safe");
+    fs::create_symlink(temp_.Path() / "outside", root_ + "/link");
+    fs::create_symlink(outside, root_ + "/linked.mp4");
+    LogCapture log;
+    for (const std::string& path : {outside, sibling, root_ + "/link/video.mp4", root_ + "/../outside/video.mp4",
+                                    root_ + "/linked.mp4"}) {
+        SCOPED_TRACE(path);
+        CacheUtils::ClearFileFromCache(path);
+        EXPECT_TRUE(log.Contains(Level::Warning, "Not deleting " + path + ": it lies outside the cache"));
+    }
+    EXPECT_TRUE(Intact(outside));
+    EXPECT_TRUE(Intact(sibling));
+    EXPECT_TRUE(fs::is_symlink(root_ + "/linked.mp4"));
+
+    const std::string inside = WriteInCache("/%2e%2e/video.mp4", 20);
+    CacheUtils::ClearFileFromCache(inside);
+    EXPECT_FALSE(fs::exists(inside));
 }
 
 }  // namespace

@@ -25,9 +25,27 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// Percent-encodes spaces, control characters and non-ASCII bytes after the authority, in
-// upper-case hex. curl would reject them in a fragment and write lower-case hex in the path;
-// the authority is left to curl, which refuses such a host.
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Characters that may not appear raw in a URL's path, query or fragment. A backslash is kept:
+// it separates segments of web paths the way a slash does, and the cache path rule relies on
+// seeing it.
+bool CannotBeCarried(unsigned char byte) {
+    if (byte <= 0x20 || byte >= 0x7F)
+        return true;
+    switch (byte) {
+        case '"': case '<': case '>': case '^': case '`': case '{': case '|': case '}': case '[': case ']':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Percent-encodes, after the authority and in upper-case hex, every character a URL cannot
+// carry, and a "%" that does not begin an escape, as browsers do. curl would keep most of them
+// raw (and reject some in a fragment); the authority is left to curl, which refuses such a host.
 std::string EncodeUnsafe(std::string_view text) {
     size_t start = 0;
     if (auto scheme = text.find("://"); scheme != std::string_view::npos) {
@@ -42,7 +60,9 @@ std::string EncodeUnsafe(std::string_view text) {
     std::string out(text.substr(0, start));
     for (size_t i = start; i < text.size(); ++i) {
         auto byte = static_cast<unsigned char>(text[i]);
-        if (byte <= 0x20 || byte >= 0x7F) {
+        const bool looseEscape =
+            byte == '%' && !(i + 2 < text.size() && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2]));
+        if (CannotBeCarried(byte) || looseEscape) {
             out += '%';
             out += kHex[byte >> 4];
             out += kHex[byte & 0xF];
@@ -83,6 +103,12 @@ Url Url::ParseOrThrow(std::string_view absoluteUrl) {
 }
 
 std::optional<Url> Url::FromText(std::string_view text, std::string& error) {
+    // A NUL would cut the text short on its way into curl, which would then parse only the part
+    // before it; a URL holding one names nothing.
+    if (text.find('\0') != std::string_view::npos) {
+        error = "the URL contains a NUL byte";
+        return std::nullopt;
+    }
     Handle handle(curl_url());
     if (!handle) {
         error = "out of memory";
@@ -112,6 +138,8 @@ std::optional<Url> Url::FromText(std::string_view text, std::string& error) {
 }
 
 std::optional<Url> Url::Resolve(std::string_view relative) const {
+    if (relative.find('\0') != std::string_view::npos)
+        return std::nullopt;
     Handle handle(curl_url());
     if (!handle)
         return std::nullopt;

@@ -1,8 +1,9 @@
 // An absolute URL split into its parts, parsed by curl's URL API (RFC 3986).
 //
-// Characters a URL cannot carry are percent-encoded on the way in (a raw space becomes %20,
-// existing %XX escapes stay as written), and dot segments of the path are removed. The parts
-// are kept in their escaped form.
+// Characters a URL cannot carry are percent-encoded on the way in (a raw space becomes %20, a
+// raw "é" %C3%A9, a "%" that begins no escape %25; existing %XX escapes stay as written), and
+// dot segments of the path are removed. The parts are kept in their escaped form. Text holding
+// a NUL byte is no URL.
 #pragma once
 
 #include <optional>

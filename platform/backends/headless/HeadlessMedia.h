@@ -2,9 +2,10 @@
 // to open.
 //
 // Tests describe a source by its URL or path: how long it takes to prepare, how long it plays,
-// or the error it fails with. A source without a description plays with the default one, except
-// a local path (or "file://" URL) of a file that does not exist, which fails like a real
-// decoder would. The registry is process-wide; tests call Reset() first.
+// or the error it fails with. A source without a description plays with the default one. The
+// location itself is told apart by the rule every video backend shares (IO::MediaLocation), so
+// a refused location, or a local file that is missing or unreadable, fails as it would with a
+// real decoder, described or not. The registry is process-wide; tests call Reset() first.
 //
 //     HeadlessMedia::SetVideo("http://store/v.mp4", {.prepareSeconds = 0.5, .length = 3});
 //     HeadlessMedia::SetVideo("http://store/bad.mp4", {.error = "codec not supported"});
@@ -38,10 +39,6 @@ public:
     // Every location a headless video backend opened, in order.
     static const std::vector<std::string>& OpenedVideos();
     static void RecordOpenedVideo(const std::string& location);
-
-    // The local file a location names: the location itself when it has no scheme, the path of
-    // a "file://" URL; none for other URLs.
-    static std::optional<std::string> LocalPathOf(const std::string& location);
 };
 
 }  // namespace Lumo::Headless

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "platform/core/Time.h"
+#include "platform/io/MediaLocation.h"
 
 namespace Lumo::Headless {
 
@@ -37,15 +37,14 @@ void HeadlessVideoBackend::Open(const std::string& location, const Media::VideoC
             if (clip->length > 0)
                 profile->length = clip->length;
         }
-    } else if (!profile) {
-        if (auto path = HeadlessMedia::LocalPathOf(location)) {
-            if (*path != location)
-                profile = HeadlessMedia::FindVideo(*path);
-            std::error_code ec;
-            if (!profile && !std::filesystem::is_regular_file(*path, ec)) {
-                openError_ = "Video file not found: " + *path;
-            }
-        }
+    } else {
+        // A description never stands in for a file: what the real backend would refuse or not
+        // find fails here too.
+        const IO::MediaLocation source = IO::ResolveMediaLocation(location);
+        if (!source.problem.empty())
+            openError_ = source.problem;
+        else if (!profile && !source.remote)
+            profile = HeadlessMedia::FindVideo(source.target);
     }
     profile_ = profile.value_or(HeadlessMedia::DefaultVideo());
     phase_ = Phase::Preparing;

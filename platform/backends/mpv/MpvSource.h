@@ -1,23 +1,22 @@
-// MpvSource: turns the location a video player was given into the one string libmpv is asked
-// to load, and refuses everything else.
+// MpvSource: the one string libmpv is asked to load for a video location.
 //
 // libmpv understands many protocols ("lavfi://", "av://", "fd://", "memory://", "edl://" ...),
-// some of which read other files, run filters or reach devices. A location is data, so only
-// three kinds are let through: a plain local path (handed over absolute, which libmpv never
-// reads as a protocol), a "file://" URL (decoded to such a path) and an http(s) URL streamed.
+// some of which read other files, run filters or reach devices. The location rule shared with
+// the headless backend (platform/io/MediaLocation.h) lets through only an absolute local path
+// (never read as a protocol) and an http(s) URL, so that is all loadfile ever sees.
 #pragma once
 
 #include <string>
 
+#include "platform/io/MediaLocation.h"
+
 namespace Lumo::Mpv {
 
-struct MpvSource {
-    std::string target;   // what loadfile gets; empty when refused
-    std::string problem;  // why the location is refused; empty when accepted
-    bool remote = false;  // streamed over http(s)
-};
+using MpvSource = IO::MediaLocation;
 
-// Local paths must name an existing regular file.
-MpvSource ResolveMpvSource(const std::string& location);
+// Local paths must name an existing, readable regular file.
+inline MpvSource ResolveMpvSource(const std::string& location) {
+    return IO::ResolveMediaLocation(location);
+}
 
 }  // namespace Lumo::Mpv

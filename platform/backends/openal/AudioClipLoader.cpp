@@ -6,18 +6,27 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/io/FileUrl.h"
 
 namespace Lumo::OpenAL {
 
 namespace {
 
-constexpr std::string_view kFilePrefix = "file://";
 constexpr int kMaxFrequency = 384000;
 constexpr sf_count_t kChunkFrames = 16384;
 
-std::string LocalPath(const std::string& path) {
-    return path.starts_with(kFilePrefix) ? path.substr(kFilePrefix.size()) : path;
+// The file a clip names: the path itself, or the decoded path of a "file://" URL; empty with
+// `error` set when a file URL names no local file.
+std::string LocalPath(const std::string& path, std::string* error = nullptr) {
+    if (!IO::IsFileUrl(path))
+        return path;
+    IO::FileUrlPath file = IO::FileUrlToPath(path);
+    if (error && !file.problem.empty())
+        *error = "Audio location refused: " + file.problem + ": " + path;
+    return file.path;
 }
 
 struct SndFileCloser {
@@ -45,7 +54,12 @@ std::vector<std::int16_t> MixDownToMono(const std::vector<std::int16_t>& samples
 }
 
 bool Decode(const std::string& path, Decoded& out, std::string& error) {
-    const std::string local = LocalPath(path);
+    std::string refused;
+    const std::string local = LocalPath(path, &refused);
+    if (!refused.empty()) {
+        error = std::move(refused);
+        return false;
+    }
     if (local.empty()) {
         error = "No audio file was given";
         return false;

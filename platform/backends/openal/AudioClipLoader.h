@@ -1,8 +1,8 @@
 // Decodes sound files (Ogg Vorbis, WAV, FLAC and whatever else libsndfile reads) into
 // AudioClips that hold their samples, ready for the OpenAL backend.
 //
-// A clip downloaded from a URL is decoded from its cache file: callers pass the local path (a
-// "file://" prefix is accepted). Damaged or unreadable files give an error value with a message;
+// A clip downloaded from a URL is decoded from its cache file: callers pass the local path or
+// its "file://" URL (decoded by the one rule of platform/io/FileUrl.h). Damaged or unreadable files give an error value with a message;
 // nothing is thrown.
 #pragma once
 

@@ -32,6 +32,12 @@ TEST(UrlTest, ParsesThePartsOfAbsoluteUrls) {
         {"http://127.0.0.1:5000/x", "http", "127.0.0.1", 5000, "/x", "", ""},
         {"lumo://store/x", "lumo", "store", -1, "/x", "", ""},
         {"file:///tmp/a b", "file", "", -1, "/tmp/a%20b", "", ""},
+        {"http://h/100%.mp4", "http", "h", 80, "/100%25.mp4", "", ""},
+        {"http://h/100%25.mp4", "http", "h", 80, "/100%25.mp4", "", ""},
+        {"http://h/a%zz%2", "http", "h", 80, "/a%25zz%252", "", ""},
+        {"http://h/a\"b<c>d^e`f{g|h}i[j].mp4", "http", "h", 80, "/a%22b%3Cc%3Ed%5Ee%60f%7Bg%7Ch%7Di%5Bj%5D.mp4", "", ""},
+        {"http://h/a\\b", "http", "h", 80, "/a\\b", "", ""},
+        {"http://h/caf%C3%A9/caf\xC3\xA9", "http", "h", 80, "/caf%C3%A9/caf%C3%A9", "", ""},
     };
     for (const auto& c : cases) {
         auto url = Url::Parse(c.text);
@@ -57,6 +63,17 @@ TEST(UrlTest, RejectsTextThatIsNotAnAbsoluteUrl) {
             EXPECT_EQ(std::string(e.what()).rfind("Invalid URI: ", 0), 0u) << e.what();
         }
     }
+}
+
+TEST(UrlTest, ANulByteAnywhereMakesTheTextNoUrl) {
+    using namespace std::string_literals;
+    for (const std::string& text : {"http://h\0ost/a.mp4"s, "http://host/a\0/../../etc/passwd"s,
+                                    "http://host/a.mp4?x=\0"s, "http://host/a.mp4#\0"s, "\0http://host/"s}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Url::Parse(text));
+        EXPECT_THROW(Url::ParseOrThrow(text), UrlError);
+    }
+    EXPECT_FALSE(Url::Parse("http://host/dir/")->Resolve(std::string("a\0b", 3)));
 }
 
 TEST(UrlTest, ErrorsLeaveOutTheQuery) {

@@ -1,22 +1,21 @@
-#include "platform/backends/mpv/MpvSource.h"
-
-#include "platform/io/Url.h"
+#include "platform/io/MediaLocation.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <optional>
+#include <fstream>
 
-namespace Lumo::Mpv {
+#include "platform/io/FileUrl.h"
+
+namespace Lumo::IO {
 
 namespace {
 
 bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
 bool HasControlCharacter(const std::string& text) {
@@ -26,11 +25,11 @@ bool HasControlCharacter(const std::string& text) {
     });
 }
 
-MpvSource Refuse(std::string problem) {
-    return MpvSource{.target = {}, .problem = std::move(problem)};
+MediaLocation Refuse(std::string problem) {
+    return MediaLocation{.target = {}, .problem = std::move(problem)};
 }
 
-MpvSource LocalFile(const std::string& path) {
+MediaLocation LocalFile(const std::string& path) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     if (ec)
@@ -38,12 +37,15 @@ MpvSource LocalFile(const std::string& path) {
     absolute = absolute.lexically_normal();
     if (!std::filesystem::is_regular_file(absolute, ec))
         return Refuse("Video file not found: " + path);
-    return MpvSource{.target = absolute.string(), .problem = {}};
+    // Opening is the only honest test of readability (permissions, access lists, mounts).
+    if (!std::ifstream(absolute, std::ios::binary).is_open())
+        return Refuse("Video file cannot be read: " + path);
+    return MediaLocation{.target = absolute.string(), .problem = {}};
 }
 
 }  // namespace
 
-MpvSource ResolveMpvSource(const std::string& location) {
+MediaLocation ResolveMediaLocation(const std::string& location) {
     if (location.empty())
         return Refuse("No video to play: the location is empty");
     if (HasControlCharacter(location))
@@ -55,25 +57,20 @@ MpvSource ResolveMpvSource(const std::string& location) {
             return Refuse("Video location refused: the URL has no host: " + location);
         if (location.find(' ') != std::string::npos)
             return Refuse("Video location refused: the URL contains spaces: " + location);
-        return MpvSource{.target = location, .problem = {}, .remote = true};
+        return MediaLocation{.target = location, .problem = {}, .remote = true};
     }
 
-    if (StartsWithNoCase(location, "file://")) {
-        std::string rest = location.substr(7);
-        if (StartsWithNoCase(rest, "localhost/"))
-            rest = rest.substr(9);
-        if (rest.empty() || rest.front() != '/')
-            return Refuse("Video location refused: only local file URLs are played: " + location);
-        const std::optional<std::string> path = IO::PercentDecode(rest);
-        if (!path)
-            return Refuse("Video location refused: the file URL is badly encoded: " + location);
-        return LocalFile(*path);
+    if (IsFileUrl(location)) {
+        FileUrlPath file = FileUrlToPath(location);
+        if (!file.problem.empty())
+            return Refuse("Video location refused: " + file.problem + ": " + location);
+        return LocalFile(file.path);
     }
 
-    // Anything else with a scheme would be read by one of libmpv's own protocols.
+    // Anything else with a scheme would be read by one of the decoder's own protocols.
     if (location.find("://") != std::string::npos)
         return Refuse("Video location refused: unsupported protocol: " + location);
     return LocalFile(location);
 }
 
-}  // namespace Lumo::Mpv
+}  // namespace Lumo::IO
