@@ -68,7 +68,7 @@ void MultiMediaController::StartSetChange() {
     // The latest request wins: the change in progress is stopped where it waits, so it can
     // neither wait for a first frame that the new change takes nor play its set later.
     setChange_.Stop();
-    setChange_ = StartRoutine(SetChange(++setChangeGeneration_));
+    setChange_ = StartRoutine(SetChange(++setChangeGeneration_, currentExperience));
 }
 
 void MultiMediaController::LoadSet(int videoID, bool _autoPlayVideo) {
@@ -121,24 +121,23 @@ void MultiMediaController::LoadHomeSet() {
 
 bool MultiMediaController::IsLatestSetChange(std::uint64_t generation,
                                              const std::shared_ptr<Experience>& experience) const {
-    return generation == setChangeGeneration_ && (!experience || experience == currentExperience);
+    return generation == setChangeGeneration_ && experience == currentExperience;
 }
 
-Routine MultiMediaController::SetChange(std::uint64_t generation) {
+Routine MultiMediaController::SetChange(std::uint64_t generation, std::shared_ptr<Experience> experience) {
+    // A change belongs to the experience it was asked for: after every wait it ends when a
+    // newer change was asked for or another experience became current, so it never plays into
+    // a later load.
     // 1. Show that something loads.
     if (loadingIndicator) loadingIndicator->SetActive(true);
     co_await EndOfFrame();
-    if (!IsLatestSetChange(generation, nullptr)) co_return;
+    if (!IsLatestSetChange(generation, experience)) co_return;
 
     // 2. Stop what plays.
     transitionTimer = 0;
     if (nativeVideoPlayer) nativeVideoPlayer->Stop();
     co_await EndOfFrame();
-    if (!IsLatestSetChange(generation, nullptr)) co_return;
-
-    // Hold the experience: after every wait from here on, a change whose experience is no longer
-    // the current one ends, so it never plays into a later load.
-    std::shared_ptr<Experience> experience = currentExperience;
+    if (!IsLatestSetChange(generation, experience)) co_return;
     if (!experience) co_return;
     VideoSet* set = experience->CurrentSet();
     if (!set) co_return;

@@ -86,9 +86,8 @@ public:
     const std::string& PlayedLocation() const { return playedLocation_; }
 
 private:
-    Routine SetChange(std::uint64_t generation);
-    // Whether the change of that generation is still the one wanted (and, once it holds an
-    // experience, that experience is still the current one).
+    Routine SetChange(std::uint64_t generation, std::shared_ptr<Experience> experience);
+    // Whether the change of that generation, asked for on that experience, is still wanted.
     bool IsLatestSetChange(std::uint64_t generation, const std::shared_ptr<Experience>& experience) const;
     Routine TurnOnUI();
     Routine HoldFirstFrame();

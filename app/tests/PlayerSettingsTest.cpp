@@ -21,6 +21,7 @@ TEST(PlayerSettingsTest, ValuesAndRelativePathsAreRead) {
 [paths]
 persistentDataPath = "../cache"
 configPath = "/etc/lumo"
+mediaFolders = ["../authoring", "/srv/videos"]
 [content]
 experiencesOnlineFolder = "https://store.example/experiences/"
 experiencePath = "Museum"
@@ -38,6 +39,8 @@ clips = ["music/a.ogg", "/srv/b.ogg"]
     ASSERT_TRUE(settings) << error;
     EXPECT_EQ(settings->persistentDataPath, (dir.Path() / "cache").string());
     EXPECT_EQ(settings->configPath, "/etc/lumo");
+    EXPECT_EQ(settings->mediaFolders,
+              (std::vector<std::string>{(dir.Path() / "authoring").string(), "/srv/videos"}));
     EXPECT_EQ(settings->experiencesOnlineFolder, "https://store.example/experiences/");
     EXPECT_EQ(settings->experiencePath, "Museum");
     EXPECT_FALSE(settings->useOnline);
@@ -97,6 +100,7 @@ TEST(PlayerSettingsTest, BadFilesAreErrorsThatNameTheProblem) {
           Case{"[video]\nuseOnline = \"yes\"", "video.useOnline has the wrong type"},
           Case{"[music]\nclips = [\"a.ogg\", 3]", "music.clips has the wrong type"},
           Case{"[music]\nclips = \"a.ogg\"", "music.clips has the wrong type"},
+          Case{"[paths]\nmediaFolders = \"/srv\"", "paths.mediaFolders has the wrong type"},
           Case{"[player]\nmainControllerState = 9", "mainControllerState must be between 0 and 4"},
           Case{"[window]\nwidth = 0", "window.width and window.height must be at least 1"},
           Case{"[window]\nfieldOfView = 180", "window.fieldOfView must be between 1 and 179"},

@@ -204,6 +204,11 @@ TEST_F(AssetsExpansionFilesTest, OnOtherPlatformsNothingIsOpenedOrDeleted) {
     EXPECT_TRUE(log.Contains(Level::Warning,
                              "Tried To Load File /videos/v.mp4 from obb asset bundle, but current "
                              "platform Linux is not supported"));
+    // Said once per run, not at every set change.
+    log.Clear();
+    EXPECT_FALSE(controller.TryGetVideoClipFromObbAssetBundle("/videos/v.mp4"));
+    EXPECT_FALSE(controller.TryGetAssetFromObbAssetBundle<Lumo::Media::AudioClip>("/videos/other.ogg"));
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{});
 }
 
 TEST_F(AssetsExpansionFilesTest, AnEmptyPathIsRefused) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "delivery/TourLocations.h"
+#include "platform/io/FileUrl.h"
+
 #include "platform/media/AudioSource.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/ui/CanvasGroup.h"
@@ -296,6 +301,162 @@ TEST_F(MultiMediaControllerTest, VideoTimeStampIsMinusOneWithoutAPlayer) {
     EXPECT_GE(scene.media->VideoTimeStamp(), 0.0);
     scene.media->nativeVideoPlayer = nullptr;
     EXPECT_EQ(scene.media->VideoTimeStamp(), -1.0);
+}
+
+}  // namespace
+}  // namespace Lumo::Testing
+
+namespace Lumo::Testing {
+namespace {
+
+// Set changes that overlap: the latest request wins, and nothing of an older one shows later.
+class SetChangeSupersedeTest : public MultiMediaControllerTest {
+protected:
+    // Counts on the scene just built, from zero.
+    void Count() {
+        shown = 0;
+        announced.clear();
+        scene.media->OnTurnOnUi.Add([this] { ++shown; });
+        scene.media->onVideoSetChanged.Add([this](VideoSet& set) { announced.push_back(set.videoID); });
+    }
+    int Visits(const Experience& e, int id) const {
+        for (const VideoSet& set : e.videoSets)
+            if (set.videoID == id) return set.VisitsCounter;
+        return -1;
+    }
+    int shown = 0;
+    std::vector<std::int32_t> announced;
+};
+
+TEST_F(SetChangeSupersedeTest, TwoQuickChangesLandInTheLatestSetAndLeaveNothingWaiting) {
+    // Frames between the two requests: the same frame, one apart, and while the first prepares.
+    for (int gap : {0, 1, 2, 6}) {
+        SCOPED_TRACE(gap);
+        StartOn(MakeTour(3));
+        Count();
+        scene.media->LoadSet(2, true);
+        engine->RunFrames(gap);
+        scene.media->LoadSet(3, true);
+        EXPECT_TRUE(engine->RunUntil([&] { return shown > 0; }, 640));
+        engine->RunFor(2);
+        EXPECT_EQ(Current().videoID, 3);
+        EXPECT_EQ(scene.video->url, "http://store.test/videos/s3.mp4");
+        EXPECT_TRUE(scene.video->isPlaying());
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(announced.back(), 3);
+        EXPECT_EQ(Visits(*scene.media->currentExperience, 3), 1);
+        EXPECT_EQ(Visits(*scene.media->currentExperience, 2), 0);
+
+        // Nothing was left waiting: the next change is the only one to act on its first frame.
+        shown = 0;
+        scene.media->LoadPrevSet();
+        EXPECT_TRUE(engine->RunUntil([&] { return shown > 0; }, 640));
+        engine->RunFor(2);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(Visits(*scene.media->currentExperience, 2), 1);
+        EXPECT_EQ(Visits(*scene.media->currentExperience, 3), 1);
+        input.reset();
+        engine.reset();
+    }
+}
+
+TEST_F(SetChangeSupersedeTest, ALaterExperienceIsNotPlayedIntoByAnOlderChange) {
+    Experience other("Other");
+    for (int i = 1; i <= 2; ++i) {
+        VideoSet set("O" + std::to_string(i), "http://store.test/videos/o" + std::to_string(i) + ".mp4");
+        set.videoID = 10 + i;
+        other.videoSets.push_back(set);
+    }
+    // Frames between the old change and the new experience; the new experience's own set change
+    // comes some frames later still, as after a load.
+    for (int gap : {1, 3, 8}) {
+        SCOPED_TRACE(gap);
+        StartOn(MakeTour(3));
+        Count();
+        const std::shared_ptr<Experience> first = scene.media->currentExperience;
+        scene.media->LoadNextSet();
+        engine->RunFrames(gap);
+        scene.media->currentExperience = std::make_shared<Experience>(other);
+        engine->RunFor(1);
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(Visits(*first, 2), 0);
+        EXPECT_EQ(Visits(*scene.media->currentExperience, 11), 0);
+
+        scene.media->LoadSet(-1, true);
+        EXPECT_TRUE(engine->RunUntil([&] { return shown > 0; }, 640));
+        engine->RunFor(2);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(scene.video->url, "http://store.test/videos/o1.mp4");
+        EXPECT_EQ(Visits(*scene.media->currentExperience, 11), 1);
+        EXPECT_EQ(Visits(*first, 2), 0);
+        input.reset();
+        engine.reset();
+    }
+}
+
+// Locations a tour names for its videos: only the web, the cache, the packed content and the
+// configured media folders; anything else is refused before it is opened, and never deleted.
+class TourLocationTest : public MultiMediaControllerTest {
+protected:
+    void TearDown() override {
+        Cache::TourLocations::SetExtraMediaFolders({});
+        MultiMediaControllerTest::TearDown();
+    }
+    Experience TourOf(const std::string& location) {
+        Experience e = MakeTour(2);
+        e.videoSets[0].onlineVideoURL = location;
+        return e;
+    }
+};
+
+TEST_F(TourLocationTest, LocalFilesOutsideTheAllowedPlacesAreRefusedAndKept) {
+    const std::string outside = dir.Write("home/user/my notes.txt", "a file the viewer cares about");
+    for (const std::string& location : {"file://" + outside, IO::PathToFileUrl(outside), outside,
+                                        "file://" + dir.Str() + "/cache/%2e%2e/home/user/my%20notes.txt"}) {
+        SCOPED_TRACE(location);
+        StartOn(TourOf(location));
+        const std::string refusal =
+            "Video location refused: it lies outside the cache and the packed content: " + location;
+        EXPECT_TRUE(log.Contains(Log::Level::Error, refusal));
+        EXPECT_EQ(scene.status->CurrentText(), refusal);
+        EXPECT_EQ(std::count(Headless::HeadlessMedia::OpenedVideos().begin(),
+                             Headless::HeadlessMedia::OpenedVideos().end(), location),
+                  0);
+        EXPECT_NE(scene.video->url, location);
+        EXPECT_FALSE(scene.video->isPlaying());
+        // The controls came back, so the viewer can go on.
+        EXPECT_FLOAT_EQ(UiAlpha(), 1.0f);
+        EXPECT_EQ(IO::Files::ReadAllText(outside), "a file the viewer cares about");
+
+        scene.media->LoadNextSet();
+        WaitForUi();
+        EXPECT_EQ(scene.video->url, "http://store.test/videos/s2.mp4");
+        EXPECT_TRUE(scene.video->isPlaying());
+        input.reset();
+        engine.reset();
+        log.Clear();
+    }
+}
+
+TEST_F(TourLocationTest, MediaFoldersFromTheSettingsPlayButAreNeverDeleted) {
+    const std::string authored = dir.Write("authoring/tour 1/clip%2B.mp4", std::string(64, 'v'));
+    Cache::TourLocations::SetExtraMediaFolders({dir.Str() + "/authoring"});
+    StartOn(TourOf(IO::PathToFileUrl(authored)));
+    EXPECT_EQ(scene.video->url, IO::PathToFileUrl(authored));
+    EXPECT_TRUE(scene.video->isPlaying());
+    input.reset();
+    engine.reset();
+
+    // A decoder failure on such a file is reported, but the file is the author's, not the cache's.
+    Headless::HeadlessMedia::SetVideo(authored, {.error = "Invalid data found"});
+    CacheTour(TourOf(IO::PathToFileUrl(authored)));
+    Build();
+    engine->Frame();
+    scene.main->StartApp("Tour");
+    engine->RunFor(2);
+    EXPECT_TRUE(log.Contains(Log::Level::Error, "Invalid data found"));
+    EXPECT_TRUE(log.Contains(Log::Level::Warning, "Not deleting " + authored + ": it lies outside the cache"));
+    EXPECT_TRUE(IO::Files::FileExists(authored));
 }
 
 }  // namespace
