@@ -8,8 +8,10 @@
 
 #include "platform/backends/mpv/MpvVideoBackend.h"
 #include "platform/backends/mpv/tests/MpvTestMedia.h"
+#include "platform/io/FileUrl.h"
 #include "platform/media/MediaBackends.h"
 #include "platform/testing/ContentStore.h"
+#include "player/StatusTextView.h"
 #include "player/tests/PlayerTestScene.h"
 
 namespace Lumo::Testing {
@@ -149,6 +151,75 @@ TEST_F(MpvSetChangeTest, DamagedCachedVideoIsDeletedAndStreamedFromTheStore) {
     // The next set is played from its intact cached copy again.
     ExpectSetChangeCompletes([&] { scene.media->LoadNextSet(); }, 192);
     EXPECT_EQ(store->RequestCount("/videos/s2.mp4"), 0u);
+}
+
+// Cache paths keep the escapes of their URLs in the file names; the file URL the player hands
+// to libmpv must lead back to exactly that name, or the good file is taken for a damaged one.
+TEST_F(MpvSetChangeTest, CachedFilesNamedWithEscapesPlayFromTheCacheAndAreKept) {
+    const char* const paths[] = {
+        "/videos/a%2Bb.mp4",     "/videos/Old%20Town/clip%201.mp4", "/videos/100%25.mp4",
+        "/videos/caf%C3%A9.mp4", "/videos/caf\xC3\xA9 raw.mp4",     "/videos/a+b c.mp4",
+        "/videos/no%231.mp4",    "/videos/why%3F.mp4",              "/videos/%2e%2e/inner.mp4",
+    };
+    Experience tour("Tour");
+    std::vector<std::string> cached;
+    int id = 0;
+    for (const char* path : paths) {
+        VideoSet set(path, store->Url(path));
+        set.videoID = ++id;
+        tour.videoSets.push_back(set);
+        // Only the cache holds these; the store would answer 404.
+        cached.push_back(Cache::CacheUtils::OnlineUrlToCachePath(store->Url(path), false));
+        std::filesystem::create_directories(std::filesystem::path(cached.back()).parent_path());
+        const TourVideo& video = kVideos[id % 2 ? 0 : 2];
+        std::filesystem::copy_file(storeRoot.Path() / video.path.substr(1), cached.back());
+    }
+    CacheTour(tour);
+    Build();
+    engine->Frame();
+    ASSERT_NE(mpv, nullptr);
+    ExpectSetChangeCompletes([&] { scene.main->StartApp("Tour"); }, 128);
+    for (size_t i = 0; i < cached.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        if (i > 0)
+            ExpectSetChangeCompletes([&] { scene.media->LoadNextSet(); }, i % 2 ? 192 : 128);
+        EXPECT_EQ(scene.video->url, IO::PathToFileUrl(cached[i]));
+    }
+    for (const std::string& file : cached) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(store->Requests().size(), 0u);
+    EXPECT_EQ(log.Messages(Log::Level::Error), std::vector<std::string>{});
+}
+
+// Real videos outside the cache and the packed content: a tour naming them is refused before
+// libmpv sees them, and they are left as they are.
+TEST_F(MpvSetChangeTest, VideosOutsideTheAllowedPlacesAreRefusedAndKept) {
+    const std::string outside = (storeRoot.Path() / "videos/s1.mp4").string();
+    const auto size = std::filesystem::file_size(outside);
+    settings.useOnline = true;
+    for (const std::string& location : {IO::PathToFileUrl(outside), outside}) {
+        SCOPED_TRACE(location);
+        Experience tour = Tour();
+        tour.videoSets[0].onlineVideoURL = location;
+        CacheTour(tour);
+        Build();
+        engine->Frame();
+        scene.main->StartApp("Tour");
+        const std::string refusal =
+            "Video location refused: it lies outside the cache and the packed content: " + location;
+        EXPECT_TRUE(RunUntilReal([&] { return log.Contains(Log::Level::Error, refusal); }));
+        engine->RunFrames(64);
+        EXPECT_EQ(scene.status->CurrentText(), refusal);
+        EXPECT_NE(scene.video->url, location);
+        EXPECT_FALSE(scene.video->isPlaying());
+        EXPECT_EQ(std::filesystem::file_size(outside), size);
+
+        // The tour goes on with its next set, streamed as usual.
+        ExpectSetChangeCompletes([&] { scene.media->LoadNextSet(); }, 192);
+        input.reset();
+        engine.reset();
+        mpv = nullptr;
+        log.Clear();
+    }
 }
 
 }  // namespace
