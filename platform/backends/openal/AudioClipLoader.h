@@ -2,8 +2,8 @@
 // AudioClips that hold their samples, ready for the OpenAL backend.
 //
 // A clip downloaded from a URL is decoded from its cache file: callers pass the local path or
-// its "file://" URL (decoded by the one rule of platform/io/FileUrl.h). Damaged or unreadable files give an error value with a message;
-// nothing is thrown.
+// its "file://" URL (decoded by the one rule of platform/io/FileUrl.h). Damaged or unreadable
+// files give an error value with a message; nothing is thrown.
 #pragma once
 
 #include <cstddef>
