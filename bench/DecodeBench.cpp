@@ -2,8 +2,11 @@
 // project's libmpv backend (lumo-bench-decode), by `ffmpeg -f null -` and by
 // `mpv --vo=null --untimed`: all three whole processes, timed from the spawn to the exit, on
 // the same file read once before every sample. Software decoding on every side (the backend's
-// own choice, and the programs' defaults). Prints wall time, frames per second and CPU of each,
-// and the speed of the project against each reference.
+// own choice, and the programs' defaults).
+//
+// The backend has no flat-out mode and plays the clip in real time, so its wall time is the
+// clip's length; the comparable figure is the CPU time (user + system) each process spent on
+// decoding the same file. Both are printed, with the ratios of each.
 //
 //     lumo_decode_bench [--runs N]
 #include <cstdio>
@@ -70,9 +73,11 @@ int main(int argc, char** argv) {
     decode.PrintFigure("fps", "frames/s", "fps");
     decode.PrintFigure("cpu_s", "cpu user+sys", "s");
     decode.PrintFigure("max_rss_mib", "peak RSS", "MiB");
-    decode.PrintRatio("decode speed lumo / ffmpeg (ffmpeg time / lumo time)", "ffmpeg -f null", "wall_s",
-                      "lumo-bench-decode", "wall_s");
-    decode.PrintRatio("decode speed lumo / mpv (mpv time / lumo time)", "mpv --vo=null --untimed", "wall_s",
-                      "lumo-bench-decode", "wall_s");
+    decode.PrintRatio("decode CPU lumo / ffmpeg (user+sys)", "lumo-bench-decode", "cpu_s", "ffmpeg -f null", "cpu_s");
+    decode.PrintRatio("decode CPU lumo / mpv (user+sys)", "lumo-bench-decode", "cpu_s", "mpv --vo=null --untimed",
+                      "cpu_s");
+    std::printf("   (the backend plays in real time, so these wall-time ratios only show that pace)\n");
+    decode.PrintRatio("decode wall lumo / ffmpeg", "lumo-bench-decode", "wall_s", "ffmpeg -f null", "wall_s");
+    decode.PrintRatio("decode wall lumo / mpv", "lumo-bench-decode", "wall_s", "mpv --vo=null --untimed", "wall_s");
     return 0;
 }

@@ -170,6 +170,7 @@ ProcessRun RunProcess(const ProcessSpec& spec) {
     run.systemSeconds = Seconds(usage.ru_stime);
     run.maxRssKiB = usage.ru_maxrss;
     run.output = out.Read();
+    run.errors = err.Read();
     if (WIFEXITED(status))
         run.exitCode = WEXITSTATUS(status);
     // A child asked to stop may say so in its status (mpv does); it still ran as asked.
@@ -182,9 +183,8 @@ ProcessRun RunProcess(const ProcessSpec& spec) {
             why << spec.argv[0] << " ended by signal " << WTERMSIG(status);
         else
             why << spec.argv[0] << " exited with " << run.exitCode;
-        const std::string errors = err.Read();
-        if (!errors.empty())
-            why << ": " << Tail(errors, 600);
+        if (!run.errors.empty())
+            why << ": " << Tail(run.errors, 600);
         run.problem = why.str();
     }
     return run;

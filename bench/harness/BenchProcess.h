@@ -33,6 +33,7 @@ struct ProcessRun {
     double systemSeconds = 0;
     long maxRssKiB = 0;
     std::string output;   // stdout
+    std::string errors;   // stderr
     std::string problem;  // why it failed, with the end of stderr
 };
 

@@ -1,12 +1,13 @@
-// lumo-bench-decode: decodes a whole video file through the project's libmpv backend without
-// a picture or sound, as fast as the backend lets it, and exits. The project's side of the
-// decode benchmark, a whole process like the ffmpeg and mpv programs it is compared with.
+// lumo-bench-decode: plays a whole video file through the project's libmpv backend without a
+// picture or sound, and exits at its end. The project's side of the decode benchmark, a whole
+// process like the ffmpeg and mpv programs it is compared with.
 //
 //     lumo-bench-decode FILE
 //
-// The headless backend plays in real time, so the file is stepped through frame by frame
-// (each step decodes and shows the next frame at once) until the backend reports the end.
-// Prints key=value lines: frames (steps taken) and media_s (the position reached).
+// The headless backend has no flat-out mode: it shows every frame at its time (a frame step
+// waits for the frame's time too), so the run lasts as long as the clip and its wall time says
+// nothing about decoding speed; its CPU time is the cost of decoding the file. Prints key=value
+// lines: media_s (the position reached) and dropped (frames the backend dropped).
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -72,21 +73,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumo-bench-decode: the file did not open\n");
         return 1;
     }
-    std::uint64_t steps = 0;
-    while (true) {
-        const std::uint64_t before = backend.Frame();
-        backend.StepForward();
-        ++steps;
-        const Outcome outcome = PollUntil(backend, 10, [&] { return backend.Frame() != before; });
-        if (outcome == Outcome::Finished)
-            break;
-        if (outcome == Outcome::Failed) {
-            std::fprintf(stderr, "lumo-bench-decode: no frame after step %llu\n",
-                         static_cast<unsigned long long>(steps));
-            return 1;
-        }
+    backend.Play();
+    const Outcome outcome = PollUntil(backend, 10, [] { return false; });
+    if (outcome != Outcome::Finished) {
+        std::fprintf(stderr, "lumo-bench-decode: playback stopped at %.2f s\n", backend.Time());
+        return 1;
     }
-    std::printf("frames=%llu\n", static_cast<unsigned long long>(steps));
     std::printf("media_s=%.3f\n", backend.Time());
+    std::printf("dropped=%lld\n", static_cast<long long>(backend.DroppedFrames()));
     return 0;
 }
