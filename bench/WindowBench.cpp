@@ -22,6 +22,7 @@
 #include "bench/harness/BenchFiles.h"
 #include "bench/harness/BenchProcess.h"
 #include "platform/backends/sdl_gl/testing/XvfbServer.h"
+#include "platform/core/Log.h"
 #include "platform/testing/Process.h"
 #include "platform/testing/TempDir.h"
 
@@ -33,8 +34,10 @@ using namespace Lumo::Bench;
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr double kPlaySeconds = 20;
 
-const std::vector<std::string> kMpv = {"mpv", "--no-config", "--really-quiet", "--vo=gpu", "--ao=null",
-                                       "--geometry=1280x720"};
+// Xvfb has only Mesa's software OpenGL, which mpv refuses unless told (--gpu-sw); the player
+// draws with the same renderer.
+const std::vector<std::string> kMpv = {"mpv",       "--no-config", "--really-quiet",      "--vo=gpu",
+                                       "--gpu-sw", "--ao=null",   "--geometry=1280x720"};
 
 bool PlayerHasQuitAfter() {
     const ProcessRun help = RunProcess(ProcessSpec({LUMO_PLAYER, "--help"}));
@@ -142,6 +145,7 @@ bool WindowCpu(const BenchTour& tour, const fs::path& clip, bool quitAfter, int 
 
 int main(int argc, char** argv) {
     const BenchOptions options = ParseOptions(argc, argv, 5);
+    Lumo::Log::SetConsoleLevel(Lumo::Log::Level::Warning);
     bool firstFrame = options.rest.empty(), cpu = options.rest.empty();
     for (const std::string& arg : options.rest) {
         if (arg == "first-frame") {
