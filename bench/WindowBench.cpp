@@ -72,7 +72,7 @@ void AddCpuShare(Comparison& c, const std::vector<std::string>& sides) {
         std::vector<double> share;
         for (size_t i = 0; i < std::min(cpu.size(), wall.size()); ++i) share.push_back(100 * cpu[i] / wall[i]);
         const Spread s = Summarise(share);
-        std::printf("   %-26s %-14s median %9.1f %%     min %9.1f  max %9.1f  IQR %.1f-%.1f\n", side.c_str(),
+        std::printf("   %-32s %-14s median %9.1f %%     min %9.1f  max %9.1f  IQR %.1f-%.1f\n", side.c_str(),
                     "cpu of a core", s.median, s.min, s.max, s.q1, s.q3);
     }
 }

@@ -115,7 +115,7 @@ void Comparison::PrintFigure(const std::string& figure, const std::string& name,
         if (values.empty())
             continue;
         const Spread s = Summarise(values);
-        std::printf("   %-26s %-14s median %9.3f %-4s  min %9.3f  max %9.3f  IQR %.3f-%.3f\n", side.label.c_str(),
+        std::printf("   %-32s %-14s median %9.3f %-4s  min %9.3f  max %9.3f  IQR %.3f-%.3f\n", side.label.c_str(),
                     name.c_str(), s.median * scale, unit.c_str(), s.min * scale, s.max * scale, s.q1 * scale,
                     s.q3 * scale);
     }
