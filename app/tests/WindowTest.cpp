@@ -124,7 +124,10 @@ protected:
 #ifdef LUMO_HAVE_MPV
             Media::MediaBackends::SetVideoFactory([] {
                 return std::make_unique<Mpv::MpvVideoBackend>(
-                    Mpv::MpvOptions{.output = Mpv::MpvOutput::SoftwareRender, .audioOutput = "null"});
+                    Mpv::MpvOptions{.output = Mpv::MpvOutput::OpenGL,
+                                    .audioOutput = "null",
+                                    .gl = {.lookup = &SdlGl::Window::LookUpGlFunction},
+                                    .wakeup = &SdlGl::Window::Wake});
             });
 #endif
         }
