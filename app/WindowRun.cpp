@@ -36,11 +36,16 @@ bool InstallMediaBackends([[maybe_unused]] const SdlGl::Window& window) {
 #ifdef LUMO_HAVE_MPV
     // libmpv draws on the graphics card in the window's context and wakes the window when it
     // has a new picture or an event.
-    Media::MediaBackends::SetVideoFactory([display = window.X11Display()] {
+    int width = 0, height = 0;
+    window.DrawableSize(width, height);
+    const long long mostPixels = window.SoftwareRendered() ? static_cast<long long>(width) * height : 0;
+    Media::MediaBackends::SetVideoFactory([display = window.X11Display(), mostPixels] {
         return std::make_unique<Mpv::MpvVideoBackend>(
             Mpv::MpvOptions{.output = Mpv::MpvOutput::OpenGL,
                             .audioOutput = Mpv::kDesktopAudioOutputs,
-                            .gl = {.lookup = &SdlGl::Window::LookUpGlFunction, .x11Display = display},
+                            .gl = {.lookup = &SdlGl::Window::LookUpGlFunction,
+                                   .x11Display = display,
+                                   .maxPicturePixels = mostPixels},
                             .wakeup = &SdlGl::Window::Wake});
     });
     installed = true;
@@ -270,6 +275,7 @@ int WindowedPlayer::Run() {
         if (framesWhenShown && renderer_->videoFramesDrawn() > *framesWhenShown)
             CaptureNextFrame();
     }
+    fprintf(stderr, "TEMP presented=%llu video=%llu frames=%lld\n", static_cast<unsigned long long>(framesPresented_), static_cast<unsigned long long>(renderer_->videoFramesDrawn()), static_cast<long long>(engine_->time().frameCount));
     return exitCode;
 }
 

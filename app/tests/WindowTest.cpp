@@ -261,6 +261,49 @@ TEST_F(WindowTest, ADragTurnsTheViewAndAClickPausesTheVideo) {
     EXPECT_NEAR(Yaw(*player), yawBefore - 30, 0.01) << "and does not turn the view";
 }
 
+TEST_F(WindowTest, APausedUntouchedWindowStopsDrawingAndInputWakesIt) {
+    REQUIRE_REAL_VIDEO();
+    auto player = Open(true);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitForVideo(*player));
+    SDL_Window* window = player->window().handle();
+    const std::uint64_t whilePlaying = player->framesPresented();
+    for (int i = 0; i < 30; ++i) player->Frame();
+    EXPECT_GT(player->framesPresented(), whilePlaying) << "a playing video is drawn";
+
+    Push(window, SDL_MOUSEBUTTONDOWN, 100, 100);
+    Push(window, SDL_MOUSEBUTTONUP, 100, 100);
+    for (int i = 0; i < 300 && player->scene().video->isPlaying(); ++i) player->Frame();
+    ASSERT_FALSE(player->scene().video->isPlaying());
+
+    // Whatever the pause shows settles; then a span of real time passes without a frame
+    // shown. Frames still run in it (timers must fire), only nothing is drawn.
+    const auto now = [&] { return player->engine().time().realtimeSinceStartup; };
+    const double giveUp = now() + 15;
+    double stillSince = now();
+    std::uint64_t presented = player->framesPresented();
+    std::int64_t framesRun = 0;
+    while (now() - stillSince < 1.5 && now() < giveUp) {
+        player->Frame();
+        ++framesRun;
+        if (player->framesPresented() != presented) {
+            presented = player->framesPresented();
+            stillSince = now();
+            framesRun = 0;
+        }
+    }
+    EXPECT_GE(now() - stillSince, 1.5) << "the paused window kept drawing";
+    EXPECT_GT(framesRun, 0);
+
+    // A drag turns the view: drawn again at once.
+    Push(window, SDL_MOUSEBUTTONDOWN, 320, 180);
+    for (int i = 1; i <= 5; ++i) Push(window, SDL_MOUSEMOTION, 320 + 20 * i, 180, 20, 0);
+    Push(window, SDL_MOUSEBUTTONUP, 420, 180);
+    player->Frame();
+    player->Frame();
+    EXPECT_GT(player->framesPresented(), presented);
+}
+
 TEST_F(WindowTest, ClosingTheWindowQuitsThePlayer) {
     auto player = Open(false);
     ASSERT_TRUE(player);

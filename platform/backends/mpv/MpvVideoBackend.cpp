@@ -116,6 +116,13 @@ void MpvVideoBackend::SetOptions(bool render) {
         {"sw-fast", "yes"},
         // Frames are taken when they are due, never waited for: libmpv need not draw ahead.
         {"video-timing-offset", render ? "0" : ""},
+        // The OpenGL output draws the picture at its own size into a texture that the window
+        // resamples: dithering and the scalers' refinements would only cost time there.
+        {"dither-depth", openGl ? "no" : ""},
+        {"correct-downscaling", openGl ? "no" : ""},
+        {"linear-downscaling", openGl ? "no" : ""},
+        {"sigmoid-upscaling", openGl ? "no" : ""},
+        {"hdr-compute-peak", openGl ? "no" : ""},
     };
     for (const auto& [name, value] : settings) {
         if (value.empty())
@@ -527,6 +534,13 @@ void MpvVideoBackend::Render(Media::Texture& texture) {
             return;
         texture.width = videoWidth_;
         texture.height = videoHeight_;
+        const double pixels = static_cast<double>(videoWidth_) * videoHeight_;
+        const auto most = static_cast<double>(options_.gl.maxPicturePixels);
+        if (options_.output == MpvOutput::OpenGL && most > 0 && pixels > most) {
+            const double scale = std::sqrt(most / pixels);
+            texture.width = std::max(1, static_cast<int>(std::lround(videoWidth_ * scale)));
+            texture.height = std::max(1, static_cast<int>(std::lround(videoHeight_ * scale)));
+        }
     }
     if (options_.output == MpvOutput::OpenGL)
         RenderOpenGl(texture);

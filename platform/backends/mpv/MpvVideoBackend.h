@@ -65,6 +65,10 @@ struct MpvGlContext {
     // The X11 display the context lives on, when it does: lets hardware decoders hand their
     // pictures to OpenGL without a copy.
     void* x11Display = nullptr;
+    // The most pixels a picture of a texture without a size of its own gets (0: the video's
+    // size). A software rasterizer cannot convert a 4K panorama every frame; given the
+    // window's pixel count it does about the work of showing the video flat in the window.
+    long long maxPicturePixels = 0;
 };
 
 struct MpvOptions {

@@ -3,9 +3,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include "platform/backends/sdl_gl/Gl.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace Lumo::SdlGl {
 
@@ -116,6 +119,15 @@ bool Window::IsWakeEvent(const SDL_Event& event) {
 
 void* Window::LookUpGlFunction(void* /*unused*/, const char* name) {
     return SDL_GL_GetProcAddress(name);
+}
+
+bool Window::SoftwareRendered() const {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer)
+        return false;
+    const std::string name = renderer;
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("Software Rasterizer") != std::string::npos;
 }
 
 void* Window::X11Display() const {

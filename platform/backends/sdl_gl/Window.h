@@ -55,6 +55,8 @@ public:
     static void* LookUpGlFunction(void* unused, const char* name);
     // The X11 display of the window; null on other window systems.
     void* X11Display() const;
+    // Whether OpenGL is drawn by the CPU (Mesa's llvmpipe or softpipe, as under Xvfb).
+    bool SoftwareRendered() const;
 
     // The size of the window in screen coordinates (mouse positions use these).
     void Size(int& width, int& height) const;
