@@ -180,6 +180,14 @@ TEST_F(WindowTest, TheWindowShowsTheVideoAroundTheViewerWithTheReticle) {
     auto player = Open(true);
     ASSERT_TRUE(player);
     ASSERT_TRUE(WaitForVideo(*player)) << "the first video frame never showed";
+    // The picture stays on the graphics card: libmpv draws it into a texture that the sphere
+    // samples, and no pixels pass through memory.
+    const Media::Texture& video = *player->scene().video->targetTexture;
+    ASSERT_TRUE(video.gpu);
+    EXPECT_NE(video.gpu->glTexture, 0u);
+    EXPECT_TRUE(video.rgba.empty());
+    for (const std::string& warning : log.Messages(Log::Level::Warning))
+        EXPECT_EQ(warning.find("mpv: option"), std::string::npos) << warning;
     const Media::Texture shot = Capture(*player);
     ASSERT_EQ(shot.width, 640);
     ASSERT_EQ(shot.height, 360);
