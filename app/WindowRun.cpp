@@ -275,7 +275,6 @@ int WindowedPlayer::Run() {
         if (framesWhenShown && renderer_->videoFramesDrawn() > *framesWhenShown)
             CaptureNextFrame();
     }
-    fprintf(stderr, "TEMP presented=%llu video=%llu frames=%lld\n", static_cast<unsigned long long>(framesPresented_), static_cast<unsigned long long>(renderer_->videoFramesDrawn()), static_cast<long long>(engine_->time().frameCount));
     return exitCode;
 }
 
