@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "platform/backends/mpv/MpvSource.h"
@@ -33,6 +34,13 @@ std::string Seconds(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", seconds);
     return text;
+}
+
+// libmpv tries each hardware decoder "auto-safe" allows and reports every one the machine
+// lacks as an error, then decodes in software as it should: that is no failure of ours.
+bool HardwareProbeMessage(std::string_view prefix, std::string_view text) {
+    return prefix == "vaapi" || prefix == "vdpau" || prefix == "cuda" ||
+           (prefix == "ffmpeg" && text.starts_with("AVHWDeviceContext:"));
 }
 
 std::string TrimEnd(std::string text) {
@@ -389,7 +397,9 @@ void MpvVideoBackend::Handle(const mpv_event& event, std::vector<Media::VideoBac
             const std::string text = TrimEnd(message->text ? message->text : "");
             const std::string line =
                 std::string("mpv: [") + (message->prefix ? message->prefix : "") + "] " + text;
-            if (message->log_level <= MPV_LOG_LEVEL_ERROR) {
+            if (HardwareProbeMessage(message->prefix ? message->prefix : "", text)) {
+                Log::Info(line);
+            } else if (message->log_level <= MPV_LOG_LEVEL_ERROR) {
                 Log::Error(line);
                 if (phase_ == Phase::Opening || phase_ == Phase::Ready)
                     lastMpvError_ = text;
