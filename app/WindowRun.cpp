@@ -2,6 +2,11 @@
 
 #include <SDL2/SDL_events.h>
 
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+
 #include "platform/backends/sdl_gl/Screenshot.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputState.h"
@@ -23,13 +28,25 @@ namespace Lumo::App {
 
 namespace {
 
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
 // Answers whether any real backend was installed, so the run knows to put the defaults back.
-bool InstallMediaBackends() {
+bool InstallMediaBackends([[maybe_unused]] const SdlGl::Window& window) {
     bool installed = false;
 #ifdef LUMO_HAVE_MPV
-    Media::MediaBackends::SetVideoFactory([] {
-        return std::make_unique<Mpv::MpvVideoBackend>(Mpv::MpvOptions{
-            .output = Mpv::MpvOutput::SoftwareRender, .audioOutput = Mpv::kDesktopAudioOutputs});
+    // libmpv draws on the graphics card in the window's context and wakes the window when it
+    // has a new picture or an event.
+    int width = 0, height = 0;
+    window.DrawableSize(width, height);
+    const long long mostPixels = window.SoftwareRendered() ? static_cast<long long>(width) * height : 0;
+    Media::MediaBackends::SetVideoFactory([display = window.X11Display(), mostPixels] {
+        return std::make_unique<Mpv::MpvVideoBackend>(
+            Mpv::MpvOptions{.output = Mpv::MpvOutput::OpenGL,
+                            .audioOutput = Mpv::kDesktopAudioOutputs,
+                            .gl = {.lookup = &SdlGl::Window::LookUpGlFunction,
+                                   .x11Display = display,
+                                   .maxPicturePixels = mostPixels},
+                            .wakeup = &SdlGl::Window::Wake});
     });
     installed = true;
 #else
@@ -63,7 +80,8 @@ WindowedPlayer::WindowedPlayer(const PlayerSettings& settings, const WindowRunOp
       input_({.dragTurnsView = settings.dragTurnsView, .dragThreshold = settings.dragThreshold}),
       view_({.mouseSensitivity = settings.mouseSensitivity,
              .keyTurnSpeed = settings.keyTurnSpeed,
-             .pitchLimit = settings.pitchLimit}) {}
+             .pitchLimit = settings.pitchLimit}),
+      pacer_({.frameRate = 60, .drawEveryFrame = options.drawEveryFrame}) {}
 
 WindowedPlayer::~WindowedPlayer() {
     // The scene goes while the window's context still lives, and the default backends come
@@ -93,11 +111,13 @@ std::unique_ptr<WindowedPlayer> WindowedPlayer::Open(const PlayerSettings& setti
         return nullptr;
     }
     if (options.installMediaBackends)
-        player->installedBackends_ = InstallMediaBackends();
+        player->installedBackends_ = InstallMediaBackends(*player->window_);
 
     const double rate =
         settings.windowFrameRate > 0 ? settings.windowFrameRate : player->window_->RefreshRate();
-    player->engine_ = std::make_unique<Engine>(std::make_unique<SystemClock>(rate));
+    // The window holds the frame rate itself (WaitForFrame), sleeping longer while still.
+    player->pacer_ = SdlGl::FramePacer({.frameRate = rate, .drawEveryFrame = options.drawEveryFrame});
+    player->engine_ = std::make_unique<Engine>(std::make_unique<SystemClock>());
     InputState::Current().Reset();
     int width = 0, height = 0;
     player->window_->DrawableSize(width, height);
@@ -127,7 +147,17 @@ void WindowedPlayer::BeginFrame() {
     InputState& state = InputState::Current();
     input_.BeginFrame(state);
     SDL_Event event;
-    while (window_->PollEvent(event)) input_.Handle(event, state);
+    inputThisFrame_ = false;
+    while (window_->PollEvent(event)) {
+        if (SdlGl::Window::IsWakeEvent(event))
+            continue;
+        inputThisFrame_ = true;
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+             event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            exposed_ = true;
+        input_.Handle(event, state);
+    }
     if (input_.quitRequested() && !engine_->QuitRequested())
         engine_->Quit();
 
@@ -146,27 +176,86 @@ void WindowedPlayer::BeginFrame() {
 void WindowedPlayer::Render() {
     int width = 0, height = 0;
     window_->DrawableSize(width, height);
-    renderer_->Draw(*engine_, width, height);
+    const bool force = captureNext_ || exposed_ || pacer_.drawEveryFrame();
+    drewThisFrame_ = renderer_->Draw(*engine_, width, height, !force);
+    if (!drewThisFrame_)
+        return;
+    exposed_ = false;
     if (captureNext_) {
         captured_ = SdlGl::ReadFramebuffer(width, height);
         captureNext_ = false;
     }
     window_->Swap();
+    ++framesPresented_;
+    for (Media::VideoPlayer* player : engine_->FindObjectsOfType<Media::VideoPlayer>()) player->FramePresented();
+    if (!firstVideoShown_ && renderer_->videoFramesDrawn() > 0)
+        firstVideoShown_ = engine_->time().realtimeSinceStartup;
+}
+
+double WindowedPlayer::RunDeadline() const {
+    if (engine_->QuitRequested())
+        return kInfinity;
+    const bool waitsForVideo = !options_.screenshotPath.empty() || options_.quitAfter;
+    if (waitsForVideo && !firstVideoShown_)
+        return options_.firstFrameTimeout;
+    if (options_.quitAfter && firstVideoShown_)
+        return *firstVideoShown_ + *options_.quitAfter;
+    return kInfinity;
+}
+
+void WindowedPlayer::WaitForFrame() {
+    if (!wait_ || captureNext_)
+        return;
+    const double remaining = wait_->until - engine_->clock().Now();
+    if (remaining <= 0)
+        return;
+    if (wait_->endsOnEvent)
+        window_->WaitForEvent(remaining);
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
 }
 
 bool WindowedPlayer::Frame() {
     if (engine_->HasQuit())
         return false;
+    WaitForFrame();
     engine_->Frame();
+    const FrameTime& time = engine_->time();
+    const Scheduler::Upcoming due = engine_->scheduler().NextDue();
+    const double untilGameDue =
+        time.timeScale > 0 ? (due.gameTime - time.time) / static_cast<double>(time.timeScale) : kInfinity;
+    SdlGl::FrameReport report{.start = time.realtimeSinceStartup,
+                              .drew = drewThisFrame_,
+                              .input = inputThisFrame_,
+                              .everyFrame = due.everyFrame || engine_->QuitRequested(),
+                              .nextDue = std::min({due.realTime, time.realtimeSinceStartup + untilGameDue,
+                                                   RunDeadline()})};
+    drewThisFrame_ = false;
+    wait_ = pacer_.After(report);
     return !engine_->HasQuit();
 }
 
 int WindowedPlayer::Run() {
     const bool shooting = !options_.screenshotPath.empty();
+    const bool waitsForVideo = shooting || options_.quitAfter;
     int exitCode = 0;
     std::optional<std::uint64_t> framesWhenShown;
     while (Frame()) {
-        if (!shooting || engine_->QuitRequested())
+        if (engine_->QuitRequested())
+            continue;
+        const double now = engine_->time().realtimeSinceStartup;
+        if (waitsForVideo && !firstVideoShown_ && now > options_.firstFrameTimeout) {
+            Log::Error("No video frame was shown within " +
+                       std::to_string(static_cast<int>(options_.firstFrameTimeout)) + " s");
+            exitCode = 1;
+            engine_->Quit();
+            continue;
+        }
+        if (options_.quitAfter && firstVideoShown_ && now >= *firstVideoShown_ + *options_.quitAfter) {
+            engine_->Quit();
+            continue;
+        }
+        if (!shooting)
             continue;
         if (captured_) {
             std::string error;
@@ -185,12 +274,6 @@ int WindowedPlayer::Run() {
             framesWhenShown = renderer_->videoFramesDrawn();
         if (framesWhenShown && renderer_->videoFramesDrawn() > *framesWhenShown)
             CaptureNextFrame();
-        if (engine_->time().realtimeSinceStartup > options_.screenshotTimeout) {
-            Log::Error("No video frame was shown within " +
-                       std::to_string(static_cast<int>(options_.screenshotTimeout)) + " s");
-            exitCode = 1;
-            engine_->Quit();
-        }
     }
     return exitCode;
 }

@@ -1,7 +1,9 @@
 // WindowRun: the player in a desktop window. The window shows the tour's 360 videos around
 // the viewer with the UI and the gaze reticle, plays their sound, turns the view with the mouse
 // and the arrow keys, and feeds keys, clicks and the pointer into the event system. Frames run
-// on the system clock at the display's rate (or the rate the settings give).
+// on the system clock at the display's rate (or the rate the settings give) while anything
+// changes; a still window (a paused video, no input) draws nothing and sleeps on its events
+// until a new video picture, input or the next timed work of the engine wakes it.
 //
 //     std::string error;
 //     auto player = WindowedPlayer::Open(settings, {}, error);
@@ -9,8 +11,10 @@
 //     return player->Run();
 //
 // Tests drive it frame by frame with Frame() and look at what was drawn with CaptureNextFrame.
+// Each Frame() first waits for the time of that frame, as Run does.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +22,7 @@
 #include "app/PlayerEnvironment.h"
 #include "app/PlayerScene.h"
 #include "app/PlayerSettings.h"
+#include "platform/backends/sdl_gl/FramePacer.h"
 #include "platform/backends/sdl_gl/InputBridge.h"
 #include "platform/backends/sdl_gl/SceneRenderer.h"
 #include "platform/backends/sdl_gl/ViewControl.h"
@@ -31,10 +36,18 @@ struct WindowRunOptions {
     // Install the libmpv video and OpenAL audio backends where they are built; tests that bring
     // their own backends turn this off.
     bool installMediaBackends = true;
-    // Save a PNG of the first frame that shows the video, then quit.
+    // Save a PNG of the first frame that shows the first set's video with its UI on, then
+    // quit: the first frame drawn with a new video picture after the set's UI turned on.
     std::string screenshotPath{};
-    // Real seconds the run may wait for that frame before it fails.
-    double screenshotTimeout = 30;
+    // Quit this many real seconds after the first video frame was shown on screen (0: right
+    // after it), for measuring runs.
+    std::optional<double> quitAfter{};
+    // Real seconds a run with a screenshot or quitAfter waits for its first video frame before
+    // it gives up and fails.
+    double firstFrameTimeout = 60;
+    // Draw and show every display frame, as a headset backend needs, instead of only the
+    // frames that change the picture.
+    bool drawEveryFrame = false;
 };
 
 class WindowedPlayer {
@@ -47,7 +60,8 @@ public:
     WindowedPlayer(const WindowedPlayer&) = delete;
     WindowedPlayer& operator=(const WindowedPlayer&) = delete;
 
-    // Runs one frame; false once the player has quit (the window was closed).
+    // Waits until the next frame is due, then runs it; false once the player has quit (the
+    // window was closed).
     bool Frame();
     // Runs until the player quits; returns the process exit code.
     int Run();
@@ -62,11 +76,16 @@ public:
     SdlGl::SceneRenderer& renderer() { return *renderer_; }
     // Set changes shown so far (the UI turned on after a video started).
     int setsShown() const { return setsShown_; }
+    // Frames drawn and shown on screen (buffer swaps) so far.
+    std::uint64_t framesPresented() const { return framesPresented_; }
 
 private:
     WindowedPlayer(const PlayerSettings& settings, const WindowRunOptions& options);
     void BeginFrame();
     void Render();
+    void WaitForFrame();
+    // Real time (the engine's clock) of the run's own next deadline, infinity when none.
+    double RunDeadline() const;
 
     PlayerSettings settings_;
     WindowRunOptions options_;
@@ -81,6 +100,13 @@ private:
     int setsShown_ = 0;
     bool captureNext_ = false;
     std::optional<Media::Texture> captured_;
+    SdlGl::FramePacer pacer_;
+    std::optional<SdlGl::FramePacer::Wait> wait_;
+    bool inputThisFrame_ = false;
+    bool exposed_ = true;  // the window's contents were lost (shown, uncovered, resized)
+    bool drewThisFrame_ = false;
+    std::uint64_t framesPresented_ = 0;
+    std::optional<double> firstVideoShown_;  // real time of the first presented video frame
 };
 
 // Opens the window and plays until it is closed; with a screenshot path, until the shot is

@@ -19,12 +19,21 @@ int main(int argc, char** argv) {
     std::string settingsPath = LUMO_DEFAULT_SETTINGS;
     std::string steps;
     std::string screenshot;
+    double quitAfter = -1;
     cli.add_flag("--headless", headless, "run without a window on the virtual clock");
     cli.add_option("--settings", settingsPath, "TOML settings file")->capture_default_str();
     cli.add_option("--steps", steps,
                    "headless: comma-separated steps: next, prev, alt, home, wait:<seconds>");
     cli.add_option("--screenshot", screenshot,
-                   "windowed: save a PNG of the first video frame shown, then quit");
+                   "windowed: save a PNG of the window, then quit. The frame saved is the first one "
+                   "drawn with a new video picture after the first set's UI has turned on: the "
+                   "tour's first video playing undimmed with its titles");
+    cli.add_option("--quit-after", quitAfter,
+                   "windowed: quit SECONDS of real time after the first video frame was shown on "
+                   "screen (0: right after it); fails with exit code 1 when no video frame is "
+                   "shown within 60 s")
+        ->option_text("SECONDS")
+        ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
@@ -43,6 +52,8 @@ int main(int argc, char** argv) {
 #ifdef LUMO_HAVE_SDL_GL
         Lumo::App::WindowRunOptions windowOptions;
         windowOptions.screenshotPath = screenshot;
+        if (quitAfter >= 0)
+            windowOptions.quitAfter = quitAfter;
         const int code = Lumo::App::RunWindowed(*settings, windowOptions, error);
         if (code >= 0)
             return code;
@@ -51,8 +62,9 @@ int main(int argc, char** argv) {
         Lumo::Log::Info("No window backend in this build; running headless");
 #endif
     }
-    if (!screenshot.empty()) {
-        std::cerr << "lumo-player: --screenshot needs a window\n";
+    if (!screenshot.empty() || quitAfter >= 0) {
+        std::cerr << "lumo-player: " << (screenshot.empty() ? "--quit-after" : "--screenshot")
+                  << " needs a window\n";
         return 2;
     }
     return Lumo::App::RunHeadless(*settings, options);

@@ -124,7 +124,10 @@ protected:
 #ifdef LUMO_HAVE_MPV
             Media::MediaBackends::SetVideoFactory([] {
                 return std::make_unique<Mpv::MpvVideoBackend>(
-                    Mpv::MpvOptions{.output = Mpv::MpvOutput::SoftwareRender, .audioOutput = "null"});
+                    Mpv::MpvOptions{.output = Mpv::MpvOutput::OpenGL,
+                                    .audioOutput = "null",
+                                    .gl = {.lookup = &SdlGl::Window::LookUpGlFunction},
+                                    .wakeup = &SdlGl::Window::Wake});
             });
 #endif
         }
@@ -177,6 +180,14 @@ TEST_F(WindowTest, TheWindowShowsTheVideoAroundTheViewerWithTheReticle) {
     auto player = Open(true);
     ASSERT_TRUE(player);
     ASSERT_TRUE(WaitForVideo(*player)) << "the first video frame never showed";
+    // The picture stays on the graphics card: libmpv draws it into a texture that the sphere
+    // samples, and no pixels pass through memory.
+    const Media::Texture& video = *player->scene().video->targetTexture;
+    ASSERT_TRUE(video.gpu);
+    EXPECT_NE(video.gpu->glTexture, 0u);
+    EXPECT_TRUE(video.rgba.empty());
+    for (const std::string& warning : log.Messages(Log::Level::Warning))
+        EXPECT_EQ(warning.find("mpv: option"), std::string::npos) << warning;
     const Media::Texture shot = Capture(*player);
     ASSERT_EQ(shot.width, 640);
     ASSERT_EQ(shot.height, 360);
@@ -256,6 +267,49 @@ TEST_F(WindowTest, ADragTurnsTheViewAndAClickPausesTheVideo) {
     }
     EXPECT_TRUE(paused) << "a click on the video pauses it";
     EXPECT_NEAR(Yaw(*player), yawBefore - 30, 0.01) << "and does not turn the view";
+}
+
+TEST_F(WindowTest, APausedUntouchedWindowStopsDrawingAndInputWakesIt) {
+    REQUIRE_REAL_VIDEO();
+    auto player = Open(true);
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitForVideo(*player));
+    SDL_Window* window = player->window().handle();
+    const std::uint64_t whilePlaying = player->framesPresented();
+    for (int i = 0; i < 30; ++i) player->Frame();
+    EXPECT_GT(player->framesPresented(), whilePlaying) << "a playing video is drawn";
+
+    Push(window, SDL_MOUSEBUTTONDOWN, 100, 100);
+    Push(window, SDL_MOUSEBUTTONUP, 100, 100);
+    for (int i = 0; i < 300 && player->scene().video->isPlaying(); ++i) player->Frame();
+    ASSERT_FALSE(player->scene().video->isPlaying());
+
+    // Whatever the pause shows settles; then a span of real time passes without a frame
+    // shown. Frames still run in it (timers must fire), only nothing is drawn.
+    const auto now = [&] { return player->engine().time().realtimeSinceStartup; };
+    const double giveUp = now() + 15;
+    double stillSince = now();
+    std::uint64_t presented = player->framesPresented();
+    std::int64_t framesRun = 0;
+    while (now() - stillSince < 1.5 && now() < giveUp) {
+        player->Frame();
+        ++framesRun;
+        if (player->framesPresented() != presented) {
+            presented = player->framesPresented();
+            stillSince = now();
+            framesRun = 0;
+        }
+    }
+    EXPECT_GE(now() - stillSince, 1.5) << "the paused window kept drawing";
+    EXPECT_GT(framesRun, 0);
+
+    // A drag turns the view: drawn again at once.
+    Push(window, SDL_MOUSEBUTTONDOWN, 320, 180);
+    for (int i = 1; i <= 5; ++i) Push(window, SDL_MOUSEMOTION, 320 + 20 * i, 180, 20, 0);
+    Push(window, SDL_MOUSEBUTTONUP, 420, 180);
+    player->Frame();
+    player->Frame();
+    EXPECT_GT(player->framesPresented(), presented);
 }
 
 TEST_F(WindowTest, ClosingTheWindowQuitsThePlayer) {

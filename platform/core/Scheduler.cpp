@@ -237,6 +237,34 @@ bool Scheduler::IsInvoking(const RoutineOwner* owner, const std::string& name) c
     });
 }
 
+Scheduler::Upcoming Scheduler::NextDue() const {
+    Upcoming next;
+    for (const auto& task : tasks_) {
+        if (task->finished)
+            continue;
+        switch (task->wait) {
+            case WaitKind::NextFrame:
+            case WaitKind::EndOfFrame:
+            case WaitKind::Condition:
+                next.everyFrame = true;
+                break;
+            case WaitKind::GameSeconds:
+                next.gameTime = std::min(next.gameTime, task->target);
+                break;
+            case WaitKind::RealSeconds:
+                next.realTime = std::min(next.realTime, task->target);
+                break;
+            case WaitKind::None:
+                break;
+        }
+    }
+    for (const DelayedCall& call : delayed_) {
+        if (!call.cancelled)
+            next.gameTime = std::min(next.gameTime, call.target);
+    }
+    return next;
+}
+
 void Scheduler::RunDelayedCalls() {
     const size_t count = delayed_.size();
     for (size_t i = 0; i < count; ++i) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,17 @@ public:
     void CancelInvoke(const RoutineOwner* owner, const std::string& name);
     void CancelAllInvokes(const RoutineOwner* owner);
     bool IsInvoking(const RoutineOwner* owner, const std::string& name) const;
+
+    // What the scheduler waits for, so that a frame loop which sleeps while nothing happens
+    // knows when it must run a frame again: every frame while a routine waits for the next
+    // frame, the end of one or a condition; else at the earliest game or real time at which a
+    // timed wait or a delayed call is due (infinity when none is).
+    struct Upcoming {
+        bool everyFrame = false;
+        double gameTime = std::numeric_limits<double>::infinity();
+        double realTime = std::numeric_limits<double>::infinity();
+    };
+    Upcoming NextDue() const;
 
     // Used by the awaitables.
     void Park(RoutineTask& task, WaitKind kind, double seconds, std::function<bool()> condition,

@@ -53,6 +53,9 @@ public:
     virtual void Poll(std::vector<VideoBackendEvent>& events) = 0;
     // Draws the current frame; a texture without a size takes the video's size.
     virtual void Render(Texture& texture) = 0;
+    // The window has shown the last rendered picture (its buffers were swapped). A backend
+    // that times its frames by the display's refresh listens; the others need not.
+    virtual void Presented() {}
 };
 
 }  // namespace Lumo::Media

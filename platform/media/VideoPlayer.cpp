@@ -171,6 +171,12 @@ void VideoPlayer::ReleaseTargetTexture() {
         return;
     targetTexture->rgba.clear();
     targetTexture->rgba.shrink_to_fit();
+    targetTexture->gpu.reset();
+}
+
+void VideoPlayer::FramePresented() {
+    if (state_ == State::Prepared && backend_)
+        backend_->Presented();
 }
 
 void VideoPlayer::Queue(Notice::Kind kind, std::string message) {

@@ -68,6 +68,8 @@ public:
 
     // Frees the texture's pixels; the next rendered frame makes them again.
     void ReleaseTargetTexture();
+    // Called by the window after it showed a frame with this player's picture.
+    void FramePresented();
 
     Event<> prepareCompleted;
     Event<std::string> errorReceived;

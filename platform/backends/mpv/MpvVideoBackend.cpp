@@ -1,12 +1,15 @@
 #include "platform/backends/mpv/MpvVideoBackend.h"
 
+#include <GL/glcorearb.h>
 #include <mpv/client.h>
 #include <mpv/render.h>
+#include <mpv/render_gl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "platform/backends/mpv/MpvSource.h"
@@ -33,6 +36,13 @@ std::string Seconds(double seconds) {
     return text;
 }
 
+// libmpv tries each hardware decoder "auto-safe" allows and reports every one the machine
+// lacks as an error, then decodes in software as it should: that is no failure of ours.
+bool HardwareProbeMessage(std::string_view prefix, std::string_view text) {
+    return prefix == "vaapi" || prefix == "vdpau" || prefix == "cuda" ||
+           (prefix == "ffmpeg" && text.starts_with("AVHWDeviceContext:"));
+}
+
 std::string TrimEnd(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
@@ -46,6 +56,9 @@ MpvVideoBackend::MpvVideoBackend(MpvOptions options) : options_(std::move(option
 }
 
 MpvVideoBackend::~MpvVideoBackend() {
+    // The owner keeps the OpenGL context current while the backend goes; libmpv only ever
+    // drew into the framebuffer during a render call, so it may go first.
+    framebuffer_.reset();
     if (render_) {
         mpv_render_context_set_update_callback(render_, nullptr, nullptr);
         mpv_render_context_free(render_);
@@ -63,42 +76,7 @@ void MpvVideoBackend::Initialize() {
         Log::Error(unavailable_);
         return;
     }
-    const bool software = options_.output == MpvOutput::SoftwareRender;
-    // Nothing from the user's mpv setup, the terminal or the network helpers may take part:
-    // the program alone decides what is played and how.
-    const std::pair<const char*, std::string> settings[] = {
-        {"config", "no"},
-        {"terminal", "no"},
-        {"input-default-bindings", "no"},
-        {"input-vo-keyboard", "no"},
-        {"load-scripts", "no"},
-        {"ytdl", "no"},
-        {"resume-playback", "no"},
-        {"msg-level", "all=warn"},
-        {"vo", software ? "libmpv" : "null"},
-        {"ao", options_.audioOutput.empty() ? std::string("null") : options_.audioOutput},
-        {"hwdec", "no"},
-        {"idle", "yes"},
-        {"keep-open", "yes"},
-        {"pause", "yes"},
-        // Subtitles and the on-screen display would be drawn into the picture.
-        {"sid", "no"},
-        {"sub-auto", "no"},
-        {"audio-file-auto", "no"},
-        {"osd-level", "0"},
-        {"osd-bar", "no"},
-        // The software renderer's quicker scalers; 360 pictures are drawn at their own size.
-        {"sw-fast", "yes"},
-    };
-    std::vector<std::pair<const char*, std::string>> all(std::begin(settings), std::end(settings));
-    // Frames are taken once per game frame, never waited for; libmpv need not draw ahead.
-    if (software)
-        all.emplace_back("video-timing-offset", "0");
-    for (const auto& [name, value] : all) {
-        if (const int rc = mpv_set_option_string(mpv_, name, value.c_str()); rc < 0)
-            Log::Warning(std::string("mpv: option ") + name + "=" + value +
-                         " refused: " + mpv_error_string(rc));
-    }
+    SetOptions(options_.output != MpvOutput::Headless);
     if (const int rc = mpv_initialize(mpv_); rc < 0) {
         unavailable_ = std::string("Video error: libmpv could not be initialized: ") + mpv_error_string(rc);
         Log::Error(unavailable_);
@@ -111,22 +89,95 @@ void MpvVideoBackend::Initialize() {
     mpv_observe_property(mpv_, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
     mpv_set_wakeup_callback(mpv_, &MpvVideoBackend::OnWakeup, this);
+    CreateRenderer();
+}
 
-    if (software) {
-        char apiType[] = MPV_RENDER_API_TYPE_SW;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (const int rc = mpv_render_context_create(&render_, mpv_, params); rc < 0) {
-            Log::Error(std::string("Video error: the software renderer could not be created: ") +
-                       mpv_error_string(rc));
-            render_ = nullptr;
-        } else {
-            mpv_render_context_set_update_callback(render_, &MpvVideoBackend::OnRenderUpdate, this);
-        }
+void MpvVideoBackend::SetOptions(bool render) {
+    const bool openGl = options_.output == MpvOutput::OpenGL;
+    // Nothing from the user's mpv setup, the terminal or the network helpers may take part:
+    // the program alone decides what is played and how.
+    const std::pair<const char*, std::string> settings[] = {
+        {"config", "no"},
+        {"terminal", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"resume-playback", "no"},
+        {"msg-level", "all=warn"},
+        {"vo", render ? "libmpv" : "null"},
+        {"ao", options_.audioOutput.empty() ? std::string("null") : options_.audioOutput},
+        // Decoding on the graphics card only where its pictures reach OpenGL directly, and
+        // only with the decoders libmpv knows to be safe; software otherwise.
+        {"hwdec", openGl ? "auto-safe" : "no"},
+        {"idle", "yes"},
+        {"keep-open", "yes"},
+        {"pause", "yes"},
+        // Subtitles and the on-screen display would be drawn into the picture.
+        {"sid", "no"},
+        {"sub-auto", "no"},
+        {"audio-file-auto", "no"},
+        {"osd-level", "0"},
+        {"osd-bar", "no"},
+        // The software renderer's quicker scalers; 360 pictures are drawn at their own size.
+        // Older libmpv builds have no such option and scale as they always did.
+        {"sw-fast", "yes"},
+        // Frames are taken when they are due, never waited for: libmpv need not draw ahead.
+        {"video-timing-offset", render ? "0" : ""},
+        // The OpenGL output draws the picture at its own size into a texture that the window
+        // resamples: dithering and the scalers' refinements would only cost time there.
+        {"dither-depth", openGl ? "no" : ""},
+        {"correct-downscaling", openGl ? "no" : ""},
+        {"linear-downscaling", openGl ? "no" : ""},
+        {"sigmoid-upscaling", openGl ? "no" : ""},
+        {"hdr-compute-peak", openGl ? "no" : ""},
+    };
+    for (const auto& [name, value] : settings) {
+        if (value.empty())
+            continue;
+        const int rc = mpv_set_option_string(mpv_, name, value.c_str());
+        // An option this libmpv does not have is one it cannot honour; nothing to tell about.
+        // A value refused by an option it has is a mistake worth seeing.
+        if (rc < 0 && rc != MPV_ERROR_OPTION_NOT_FOUND)
+            Log::Warning(std::string("mpv: option ") + name + "=" + value + " refused: " + mpv_error_string(rc));
     }
 }
 
+void MpvVideoBackend::CreateRenderer() {
+    if (options_.output == MpvOutput::Headless)
+        return;
+    const bool openGl = options_.output == MpvOutput::OpenGL;
+    char softwareApi[] = MPV_RENDER_API_TYPE_SW;
+    char openGlApi[] = MPV_RENDER_API_TYPE_OPENGL;
+    mpv_opengl_init_params glInit{options_.gl.lookup, options_.gl.context};
+    std::vector<mpv_render_param> params{{MPV_RENDER_PARAM_API_TYPE, openGl ? openGlApi : softwareApi}};
+    if (openGl) {
+        if (!options_.gl.lookup) {
+            Log::Error("Video error: the OpenGL renderer needs the context's function lookup");
+            return;
+        }
+        params.push_back({MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit});
+        if (options_.gl.x11Display)
+            params.push_back({MPV_RENDER_PARAM_X11_DISPLAY, options_.gl.x11Display});
+    }
+    params.push_back({MPV_RENDER_PARAM_INVALID, nullptr});
+    if (const int rc = mpv_render_context_create(&render_, mpv_, params.data()); rc < 0) {
+        Log::Error(std::string(openGl ? "Video error: the OpenGL renderer could not be created: "
+                                      : "Video error: the software renderer could not be created: ") +
+                   mpv_error_string(rc));
+        render_ = nullptr;
+        return;
+    }
+    if (openGl) {
+        framebuffer_ = GlFramebuffer::Create(options_.gl.lookup, options_.gl.context);
+        if (!framebuffer_)
+            Log::Error("Video error: the OpenGL context lacks framebuffer objects");
+    }
+    mpv_render_context_set_update_callback(render_, &MpvVideoBackend::OnRenderUpdate, this);
+}
+
 void MpvVideoBackend::OnWakeup(void* self) {
+    // Called on libmpv's threads: nothing here may call into libmpv.
     static_cast<MpvVideoBackend*>(self)->Wake();
 }
 
@@ -142,6 +193,8 @@ void MpvVideoBackend::Wake() {
         woken_ = true;
     }
     wakeSignal_.notify_all();
+    if (options_.wakeup)
+        options_.wakeup();
 }
 
 bool MpvVideoBackend::WaitForActivity(double seconds) {
@@ -226,6 +279,10 @@ void MpvVideoBackend::Close() {
     videoWidth_ = videoHeight_ = 0;
     renderedTexture_ = nullptr;
     renderedPixels_ = nullptr;
+    renderTrouble_ = false;
+    // A picture of the size of a 4K panorama is worth giving back while nothing plays.
+    if (framebuffer_)
+        framebuffer_->Release();
 }
 
 void MpvVideoBackend::Play() {
@@ -325,9 +382,7 @@ void MpvVideoBackend::DrawWhileOpening() {
     // libmpv's video output waits for each picture to be taken before it reports the first one
     // as shown, and nobody renders before Prepared; taking it without drawing lets it go on at
     // once instead of after its time-out.
-    if (!render_ || phase_ != Phase::Opening || !renderPending_.exchange(false))
-        return;
-    if ((mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) == 0)
+    if (!render_ || phase_ != Phase::Opening || !TakeNewFrame())
         return;
     int skip = 1;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
@@ -342,7 +397,9 @@ void MpvVideoBackend::Handle(const mpv_event& event, std::vector<Media::VideoBac
             const std::string text = TrimEnd(message->text ? message->text : "");
             const std::string line =
                 std::string("mpv: [") + (message->prefix ? message->prefix : "") + "] " + text;
-            if (message->log_level <= MPV_LOG_LEVEL_ERROR) {
+            if (HardwareProbeMessage(message->prefix ? message->prefix : "", text)) {
+                Log::Info(line);
+            } else if (message->log_level <= MPV_LOG_LEVEL_ERROR) {
                 Log::Error(line);
                 if (phase_ == Phase::Opening || phase_ == Phase::Ready)
                     lastMpvError_ = text;
@@ -475,6 +532,10 @@ void MpvVideoBackend::Fail(std::string message, std::vector<Media::VideoBackendE
     out.push_back({Event::Kind::Error, std::move(message)});
 }
 
+bool MpvVideoBackend::TakeNewFrame() {
+    return renderPending_.exchange(false) && (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) != 0;
+}
+
 void MpvVideoBackend::Render(Media::Texture& texture) {
     if (!render_ || (phase_ != Phase::Ready && phase_ != Phase::Ended))
         return;
@@ -483,17 +544,73 @@ void MpvVideoBackend::Render(Media::Texture& texture) {
             return;
         texture.width = videoWidth_;
         texture.height = videoHeight_;
+        const double pixels = static_cast<double>(videoWidth_) * videoHeight_;
+        const auto most = static_cast<double>(options_.gl.maxPicturePixels);
+        if (options_.output == MpvOutput::OpenGL && most > 0 && pixels > most) {
+            const double scale = std::sqrt(most / pixels);
+            texture.width = std::max(1, static_cast<int>(std::lround(videoWidth_ * scale)));
+            texture.height = std::max(1, static_cast<int>(std::lround(videoHeight_ * scale)));
+        }
     }
+    if (options_.output == MpvOutput::OpenGL)
+        RenderOpenGl(texture);
+    else
+        RenderSoftware(texture);
+}
+
+void MpvVideoBackend::Presented() {
+    if (render_ && options_.output == MpvOutput::OpenGL)
+        mpv_render_context_report_swap(render_);
+}
+
+void MpvVideoBackend::RenderOpenGl(Media::Texture& texture) {
+    if (!framebuffer_)
+        return;
+    const bool fresh = framebuffer_->framebuffer() == 0 || framebuffer_->picture()->width != texture.width ||
+                       framebuffer_->picture()->height != texture.height;
+    if (!framebuffer_->Resize(texture.width, texture.height)) {
+        if (!std::exchange(renderTrouble_, true))
+            Log::Warning("mpv: no framebuffer of " + std::to_string(texture.width) + "x" +
+                         std::to_string(texture.height) + " for the video");
+        return;
+    }
+    const bool newFrame = TakeNewFrame();
+    // A texture given the picture before is up to date unless libmpv has a new one; a new
+    // framebuffer is empty and gets the current picture at once.
+    if (!newFrame && !fresh && texture.gpu == framebuffer_->picture())
+        return;
+    mpv_opengl_fbo target{static_cast<int>(framebuffer_->framebuffer()), texture.width, texture.height, GL_RGBA8};
+    // Row 0 of the picture lands in row 0 of the texture, as uploaded pictures do.
+    int flip = 0;
+    // The game's frame must not wait for the picture's display time.
+    int block = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+        {MPV_RENDER_PARAM_FLIP_Y, &flip},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (const int rc = mpv_render_context_render(render_, params); rc < 0) {
+        if (!std::exchange(renderTrouble_, true))
+            Log::Warning(std::string("mpv: rendering failed: ") + mpv_error_string(rc));
+        return;
+    }
+    framebuffer_->NewFrame();
+    texture.gpu = framebuffer_->picture();
+    // The pixels of an earlier software picture would be stale now.
+    texture.rgba.clear();
+}
+
+void MpvVideoBackend::RenderSoftware(Media::Texture& texture) {
     const size_t stride = static_cast<size_t>(texture.width) * 4;
     const size_t size = stride * static_cast<size_t>(texture.height);
     const bool freshBuffer =
         texture.rgba.size() != size || &texture != renderedTexture_ || texture.rgba.data() != renderedPixels_;
-    bool newFrame = false;
-    if (renderPending_.exchange(false))
-        newFrame = (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) != 0;
+    const bool newFrame = TakeNewFrame();
     if (!newFrame && !freshBuffer)
         return;
     texture.rgba.resize(size);
+    texture.gpu.reset();
 
     int surface[2] = {texture.width, texture.height};
     char format[] = "rgb0";
@@ -509,7 +626,8 @@ void MpvVideoBackend::Render(Media::Texture& texture) {
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (const int rc = mpv_render_context_render(render_, params); rc < 0) {
-        Log::Warning(std::string("mpv: rendering failed: ") + mpv_error_string(rc));
+        if (!std::exchange(renderTrouble_, true))
+            Log::Warning(std::string("mpv: rendering failed: ") + mpv_error_string(rc));
         return;
     }
     // The fourth byte of "rgb0" is left undefined; the picture is opaque.

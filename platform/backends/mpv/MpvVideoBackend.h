@@ -2,15 +2,21 @@
 // play real files.
 //
 // One libmpv core per backend plays one source at a time. libmpv decodes on its own threads;
-// they only raise a flag (and wake WaitForActivity), and every event is read in Poll on the
-// main thread, so nothing reaches the game from another thread.
+// they only raise a flag (and wake WaitForActivity and the owner's wakeup), and every event is
+// read in Poll on the main thread, so nothing reaches the game from another thread.
 //
-//     MediaBackends::SetVideoFactory([] {
-//         return std::make_unique<Mpv::MpvVideoBackend>(Mpv::MpvOptions{.output =
-//         Mpv::MpvOutput::SoftwareRender,
-//                                                                       .audioOutput =
-//                                                                       Mpv::kDesktopAudioOutputs});
+//     MediaBackends::SetVideoFactory([&] {
+//         return std::make_unique<Mpv::MpvVideoBackend>(Mpv::MpvOptions{
+//             .output = Mpv::MpvOutput::OpenGL,
+//             .audioOutput = Mpv::kDesktopAudioOutputs,
+//             .gl = {.lookup = &LookUpGlFunction},
+//             .wakeup = [] { /* push an event that ends the window's wait */ }});
 //     });
+//
+// In the window the video goes through libmpv's OpenGL renderer: libmpv converts the decoded
+// picture on the graphics card into a framebuffer texture that the window's renderer samples
+// (Texture::gpu), with hardware decoding where the machine offers it. The software renderer,
+// which fills RGBA pixels on the CPU, is only for where no OpenGL context exists.
 //
 // Open loads the source paused; Prepared is reported at libmpv's first playback restart after
 // the file loaded, which is when the first video frame has been decoded and shown to the video
@@ -26,10 +32,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <initializer_list>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/backends/mpv/GlFramebuffer.h"
 #include "platform/media/VideoBackend.h"
 
 struct mpv_handle;
@@ -41,14 +50,35 @@ namespace Lumo::Mpv {
 enum class MpvOutput {
     Headless,        // vo=null: decoded and timed, never drawn; Render does nothing
     SoftwareRender,  // vo=libmpv with the software render API: Render fills RGBA pixels
+    OpenGL,          // vo=libmpv with the OpenGL render API: Render draws into Texture::gpu
 };
 
 // libmpv's audio outputs, tried in order; "null" keeps time without a device.
 inline constexpr const char* kDesktopAudioOutputs = "pulse,pipewire,alsa,null";
 
+// The OpenGL context the OpenGL output draws in; it must be current on the main thread
+// whenever the backend is made, used or destroyed.
+struct MpvGlContext {
+    // Looks up a function of the context (SDL_GL_GetProcAddress, say); `context` is passed on.
+    GlProcLookup lookup = nullptr;
+    void* context = nullptr;
+    // The X11 display the context lives on, when it does: lets hardware decoders hand their
+    // pictures to OpenGL without a copy.
+    void* x11Display = nullptr;
+    // The most pixels a picture of a texture without a size of its own gets (0: the video's
+    // size). A software rasterizer cannot convert a 4K panorama every frame; given the
+    // window's pixel count it does about the work of showing the video flat in the window.
+    long long maxPicturePixels = 0;
+};
+
 struct MpvOptions {
     MpvOutput output = MpvOutput::Headless;
     std::string audioOutput = "null";
+    MpvGlContext gl{};
+    // Called on libmpv's threads whenever there is something for Poll or Render (an event, a
+    // new picture). It must be thread-safe and must not call into the backend: a frame loop
+    // that sleeps on its own events uses it to wake up.
+    std::function<void()> wakeup{};
 };
 
 class MpvVideoBackend : public Media::VideoBackend {
@@ -74,6 +104,7 @@ public:
 
     void Poll(std::vector<Media::VideoBackendEvent>& events) override;
     void Render(Media::Texture& texture) override;
+    void Presented() override;
 
     // Blocks until libmpv has something new (an event or a frame to draw) or `seconds` have
     // passed; true when woken. Lets a frame loop wait instead of spinning.
@@ -88,6 +119,12 @@ private:
     enum class Phase { Closed, Opening, Ready, Ended, Failed };
 
     void Initialize();
+    void SetOptions(bool render);
+    void CreateRenderer();
+    void RenderSoftware(Media::Texture& texture);
+    void RenderOpenGl(Media::Texture& texture);
+    // Whether libmpv has a new picture since the last call (the pending update is taken).
+    bool TakeNewFrame();
     void DrawWhileOpening();
     void Handle(const mpv_event& event, std::vector<Media::VideoBackendEvent>& out);
     void OnPropertyChange(const mpv_event& event, std::vector<Media::VideoBackendEvent>& out);
@@ -133,6 +170,8 @@ private:
 
     const Media::Texture* renderedTexture_ = nullptr;
     const std::uint8_t* renderedPixels_ = nullptr;
+    std::unique_ptr<GlFramebuffer> framebuffer_;  // OpenGL output: what libmpv draws into
+    bool renderTrouble_ = false;                   // a render failure was logged for this source
 };
 
 }  // namespace Lumo::Mpv

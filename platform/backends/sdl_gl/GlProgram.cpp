@@ -87,7 +87,16 @@ GlTexture::~GlTexture() {
     glDeleteTextures(1, &id_);
 }
 
+namespace {
+std::uint64_t NextTextureSerial() {
+    // Textures are made and filled on the thread of the context only.
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+}  // namespace
+
 void GlTexture::Upload(int width, int height, int channels, const void* pixels) {
+    serial_ = NextTextureSerial();
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLenum format = channels == 1 ? GL_RED : GL_RGBA;

@@ -2,6 +2,7 @@
 // looked up by name.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,10 +46,14 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // Changes with every upload and differs between textures, so two equal serials mean the
+    // same pixels (a renderer compares frames with it).
+    std::uint64_t serial() const { return serial_; }
 
 private:
     GLuint id_ = 0;
     int width_ = 0, height_ = 0, channels_ = 0;
+    std::uint64_t serial_ = 0;
 };
 
 }  // namespace Lumo::SdlGl

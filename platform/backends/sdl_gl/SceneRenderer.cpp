@@ -45,29 +45,38 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(const SceneRendererOptions&
     return renderer;
 }
 
-void SceneRenderer::Draw(const Engine& engine, int width, int height) {
+bool SceneRenderer::Draw(const Engine& engine, int width, int height, bool onlyIfChanged) {
     width = std::max(1, width);
     height = std::max(1, height);
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     const UI::Camera* camera = UI::Camera::main();
     const ViewProjection view =
         ViewProjection::FromCamera(camera, static_cast<float>(width) / static_cast<float>(height));
+    FrameKey key;
+    key.width = width;
+    key.height = height;
 
+    Color tint = Color::White();
+    Quaternion sphereRotation = Quaternion::Identity();
+    bool sphere = false;
     for (const Media::VideoPlayer* player : engine.FindObjectsOfType<Media::VideoPlayer>()) {
         if (!player->enabled())
             continue;
         const UI::Renderer* renderer = player->GetComponent<UI::Renderer>();
         if (!renderer || !renderer->enabled())
             continue;
-        Color tint = Color::White();
         if (renderer->sharedMaterial && renderer->sharedMaterial->HasProperty("_Color"))
             tint = renderer->sharedMaterial->GetColor("_Color");
-        if (sphere_->Draw(view, *player, tint, player->gameObject().transform.Rotation()))
-            ++videoFramesDrawn_;
+        sphereRotation = player->gameObject().transform.Rotation();
+        sphere = sphere_->Update(*player);
         break;
+    }
+    if (sphere) {
+        Vector3 right, up, forward;
+        view.RayBasis(right, up, forward);
+        key.picture = sphere_->picture();
+        key.tint = {tint.r, tint.g, tint.b, tint.a};
+        key.rays = {right.x, right.y, right.z, up.x, up.y, up.z, forward.x, forward.y, forward.z};
+        key.sphereRotation = {sphereRotation.x, sphereRotation.y, sphereRotation.z, sphereRotation.w};
     }
 
     std::vector<CanvasEntry> canvases;
@@ -107,6 +116,37 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
         break;
     }
     ui_->EndFrame();
+
+    if (onlyIfChanged && drawn_ && *drawn_ == key && ui_->SameAsLastFlush())
+        return false;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (sphere) {
+        sphere_->Draw(view, tint, sphereRotation);
+        ++videoFramesDrawn_;
+    }
+    ui_->Flush();
+    ResetGlState();
+    drawn_ = key;
+    return true;
+}
+
+void SceneRenderer::ResetGlState() {
+    // Another renderer (libmpv's) draws in this context between our frames and expects the
+    // defaults; the viewport, blending function and clear colour are set by each anyway.
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindSampler(0, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
 }
 
 }  // namespace Lumo::SdlGl

@@ -7,8 +7,13 @@
 // world-space canvases at equal order from the farthest to the nearest, screen-space ones over
 // them. The reticle is drawn while a gaze input module is enabled: at its reticle object when
 // that is active and in front of the camera, else at the centre of the screen.
+//
+// A window that draws only when needed asks for a frame with `onlyIfChanged`: the frame is
+// then collected, compared with the last one drawn (the video picture, the view, the tint and
+// every UI rectangle with its texture) and left undrawn when nothing differs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,8 +39,11 @@ public:
     // Needs the context current; null with the reason when the shaders do not build.
     static std::unique_ptr<SceneRenderer> Create(const SceneRendererOptions& options, std::string& error);
 
-    // Draws the frame into a picture of that size (pixels).
-    void Draw(const Engine& engine, int width, int height);
+    // Draws the frame into the window's framebuffer at that size (pixels) and answers true;
+    // with `onlyIfChanged`, draws nothing and answers false when the frame would show what the
+    // last drawn one showed. The OpenGL state is left at its defaults, as libmpv's renderer
+    // expects it.
+    bool Draw(const Engine& engine, int width, int height, bool onlyIfChanged = false);
 
     // Video pictures drawn so far; a test waits for the first one before it looks.
     std::uint64_t videoFramesDrawn() const { return videoFramesDrawn_; }
@@ -45,9 +53,21 @@ public:
     UiRenderer& ui() { return *ui_; }
 
 private:
+    // Everything but the UI that decides the frame's pixels.
+    struct FrameKey {
+        int width = 0, height = 0;
+        VideoSphereRenderer::PictureKey picture;
+        std::array<float, 4> tint{};
+        std::array<float, 9> rays{};
+        std::array<float, 4> sphereRotation{};
+        bool operator==(const FrameKey&) const = default;
+    };
+
     SceneRenderer() = default;
+    static void ResetGlState();
 
     SceneRendererOptions options_;
+    std::optional<FrameKey> drawn_;
     std::unique_ptr<VideoSphereRenderer> sphere_;
     std::unique_ptr<UiRenderer> ui_;
     std::uint64_t videoFramesDrawn_ = 0;

@@ -19,6 +19,8 @@ Media::Texture ReadFramebuffer(int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    // Back to the default, which libmpv's renderer expects in this context.
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // OpenGL's rows run from the bottom.
     picture.rgba.resize(bottomUp.size());
     for (int y = 0; y < picture.height; ++y) {

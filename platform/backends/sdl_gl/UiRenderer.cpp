@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/media/Texture.h"
@@ -169,14 +170,34 @@ void UiRenderer::BeginFrame(int screenWidth, int screenHeight) {
     screenHeight_ = std::max(1, screenHeight);
     for (auto& [key, label] : labels_) label.used = false;
     for (auto& [key, sprite] : sprites_) sprite.used = false;
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
+    quads_.clear();
 }
 
 void UiRenderer::EndFrame() {
     std::erase_if(labels_, [](const auto& entry) { return !entry.second.used; });
     std::erase_if(sprites_, [](const auto& entry) { return !entry.second.used; });
+}
+
+void UiRenderer::Flush() {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    program_->Use();
+    glUniform1i(program_->Uniform("uTexture"), 0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    for (const Quad& quad : quads_) {
+        glUniform4f(program_->Uniform("uColor"), quad.color[0], quad.color[1], quad.color[2], quad.color[3]);
+        glUniform1i(program_->Uniform("uMode"), static_cast<int>(quad.mode));
+        glUniform1f(program_->Uniform("uFill"), quad.fill);
+        quad.texture->Bind(GL_TEXTURE0);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(float) * quad.vertices.size(), quad.vertices.data());
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    lastFlushed_ = quads_;
+    flushed_ = true;
 }
 
 void UiRenderer::DrawCanvas(const UI::Canvas& canvas, const ViewProjection& view) {
@@ -194,7 +215,6 @@ void UiRenderer::DrawCanvas(const UI::Canvas& canvas, const ViewProjection& view
         if (const UI::RectTransform* rect = UI::RectOf(&root))
             space.canvasMin = rect->rect().min();
     }
-    glEnable(GL_BLEND);
     Walk(root, space);
 }
 
@@ -354,7 +374,6 @@ void UiRenderer::DrawReticle(Vector2 screenPoint, float diameter) {
         clip(screenPoint.x - r, screenPoint.y - r), clip(screenPoint.x - r, screenPoint.y + r),
         clip(screenPoint.x + r, screenPoint.y + r), clip(screenPoint.x + r, screenPoint.y - r)};
     const float uv[4] = {0, 1, 1, 0};
-    glEnable(GL_BLEND);
     Submit(corners, uv, Mode::Reticle, Color::White(), 1, *white_);
 }
 
@@ -374,17 +393,14 @@ void UiRenderer::Submit(const std::array<std::array<float, 4>, 4>& clip, const f
         v.local[0] = locals[c][0];
         v.local[1] = locals[c][1];
     }
-    program_->Use();
-    glUniform1i(program_->Uniform("uTexture"), 0);
-    glUniform4f(program_->Uniform("uColor"), color.r, color.g, color.b, color.a);
-    glUniform1i(program_->Uniform("uMode"), static_cast<int>(mode));
-    glUniform1f(program_->Uniform("uFill"), fill);
-    texture.Bind(GL_TEXTURE0);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glBindVertexArray(0);
+    Quad& quad = quads_.emplace_back();
+    static_assert(sizeof(vertices) == sizeof(quad.vertices));
+    std::memcpy(quad.vertices.data(), vertices, sizeof(vertices));
+    quad.mode = mode;
+    quad.color = {color.r, color.g, color.b, color.a};
+    quad.fill = fill;
+    quad.texture = &texture;
+    quad.textureSerial = texture.serial();
 }
 
 }  // namespace Lumo::SdlGl

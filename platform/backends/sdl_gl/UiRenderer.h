@@ -8,6 +8,9 @@
 // in their colour; rich-text labels show their text without the markup. Everything is faded by
 // the alpha of the canvas groups above it. Textures of sprites and rasterized labels are kept
 // between frames and dropped when their element was not drawn in a frame.
+//
+// A frame is collected first (BeginFrame, DrawCanvas, DrawReticle, EndFrame) and drawn by
+// Flush, so the caller can tell from SameAsLastFlush whether the UI looks as it did.
 #pragma once
 
 #include <array>
@@ -15,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backends/sdl_gl/Font.h"
 #include "platform/backends/sdl_gl/GlProgram.h"
@@ -50,6 +54,10 @@ public:
     void DrawReticle(Vector2 screenPoint, float diameter);
     // Drops the textures of elements that were not drawn since BeginFrame.
     void EndFrame();
+    // Whether the frame collected since BeginFrame would draw what the last Flush drew.
+    bool SameAsLastFlush() const { return flushed_ && quads_ == lastFlushed_; }
+    // Draws the collected frame into the current framebuffer.
+    void Flush();
 
     size_t cachedLabels() const { return labels_.size(); }
     size_t cachedSprites() const { return sprites_.size(); }
@@ -71,6 +79,16 @@ private:
         bool used = false;
     };
     enum class Mode { Picture = 0, Coverage = 1, Reticle = 2 };
+    // One rectangle of the frame, with everything that decides its pixels.
+    struct Quad {
+        std::array<float, 32> vertices{};  // four corners in strip order: clip, uv, local
+        Mode mode = Mode::Picture;
+        std::array<float, 4> color{};
+        float fill = 1;
+        const GlTexture* texture = nullptr;
+        std::uint64_t textureSerial = 0;
+        bool operator==(const Quad&) const = default;
+    };
 
     UiRenderer() = default;
     void Walk(const SceneObject& object, const Corners& space);
@@ -89,6 +107,8 @@ private:
     int screenWidth_ = 1, screenHeight_ = 1;
     std::map<const void*, Label> labels_;
     std::map<const void*, SpriteTexture> sprites_;
+    std::vector<Quad> quads_, lastFlushed_;
+    bool flushed_ = false;
 };
 
 }  // namespace Lumo::SdlGl

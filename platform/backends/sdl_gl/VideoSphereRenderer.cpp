@@ -49,38 +49,53 @@ std::unique_ptr<VideoSphereRenderer> VideoSphereRenderer::Create(std::string& er
     if (!renderer->program_)
         return nullptr;
     renderer->texture_ = std::make_unique<GlTexture>();
-    renderer->texture_->SetRepeatX(true);
     glGenVertexArrays(1, &renderer->vao_);
+    glGenSamplers(1, &renderer->sampler_);
+    glSamplerParameteri(renderer->sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(renderer->sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(renderer->sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(renderer->sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return renderer;
 }
 
 VideoSphereRenderer::~VideoSphereRenderer() {
+    if (sampler_)
+        glDeleteSamplers(1, &sampler_);
     if (vao_)
         glDeleteVertexArrays(1, &vao_);
 }
 
-bool VideoSphereRenderer::Draw(const ViewProjection& view, const Media::VideoPlayer& player, Color tint,
-                               const Quaternion& sphereRotation) {
+bool VideoSphereRenderer::Update(const Media::VideoPlayer& player) {
+    picture_ = {};
     const Media::Texture* picture = player.targetTexture.get();
-    const bool ready = picture && picture->width > 0 && picture->height > 0 &&
+    if (!picture)
+        return false;
+    if (const Media::GpuPicture* gpu = picture->gpu.get(); gpu && gpu->glTexture != 0) {
+        picture_ = {gpu, gpu->frames, gpu->glTexture};
+        return true;
+    }
+    const bool ready = picture->width > 0 && picture->height > 0 &&
                        picture->rgba.size() >=
                            static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 4;
-    if (ready) {
-        const Key key{picture,         picture->rgba.data(), picture->width,
-                      picture->height, player.frame(),       player.time()};
-        if (!hasPicture_ || !(key == uploaded_)) {
-            texture_->Upload(picture->width, picture->height, 4, picture->rgba.data());
-            uploaded_ = key;
-            hasPicture_ = true;
-            ++uploads_;
-        }
-    } else {
-        // A released or missing texture shows nothing rather than an old picture.
-        hasPicture_ = false;
-    }
-    if (!hasPicture_)
+    if (!ready) {
+        hasUpload_ = false;
         return false;
+    }
+    const UploadKey key{picture,         picture->rgba.data(), picture->width,
+                        picture->height, player.frame(),       player.time()};
+    if (!hasUpload_ || !(key == uploaded_)) {
+        texture_->Upload(picture->width, picture->height, 4, picture->rgba.data());
+        uploaded_ = key;
+        hasUpload_ = true;
+        ++uploads_;
+    }
+    picture_ = {texture_.get(), texture_->serial(), 0};
+    return true;
+}
 
+void VideoSphereRenderer::Draw(const ViewProjection& view, Color tint, const Quaternion& sphereRotation) {
+    if (!picture_.source)
+        return;
     Vector3 right, up, forward;
     view.RayBasis(right, up, forward);
     const Quaternion inverse = UI::Inverse(sphereRotation);
@@ -91,13 +106,19 @@ bool VideoSphereRenderer::Draw(const ViewProjection& view, const Media::VideoPla
     glUniform4f(program_->Uniform("uSphereInverse"), inverse.x, inverse.y, inverse.z, inverse.w);
     glUniform4f(program_->Uniform("uTint"), tint.r, tint.g, tint.b, 1);
     glUniform1i(program_->Uniform("uPicture"), 0);
-    texture_->Bind(GL_TEXTURE0);
+    if (picture_.texture != 0) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, picture_.texture);
+    } else {
+        texture_->Bind(GL_TEXTURE0);
+    }
+    glBindSampler(0, sampler_);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
-    return true;
+    glBindSampler(0, 0);
 }
 
 }  // namespace Lumo::SdlGl

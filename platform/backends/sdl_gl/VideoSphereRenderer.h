@@ -3,8 +3,11 @@
 // The picture is equirectangular: its centre (u = 0.5) lies straight ahead along the sphere's
 // +z axis, u grows towards +x (to the viewer's right), the top row is straight up. Each pixel
 // of the screen looks up the picture along its own view ray, so the sphere has no facets and
-// no visible seam. The picture is uploaded from the player's target texture only when the
-// video has moved on or the texture changed.
+// no visible seam. A picture the video backend keeps on the graphics card (Texture::gpu) is
+// sampled where it is; pixels in memory are uploaded only when the video has moved on or the
+// texture changed.
+//
+//     if (sphere.Update(player)) sphere.Draw(view, tint, rotation);
 #pragma once
 
 #include <cstdint>
@@ -24,27 +27,39 @@ namespace Lumo::SdlGl {
 
 class VideoSphereRenderer {
 public:
+    // Which picture a draw shows: equal keys, equal pictures.
+    struct PictureKey {
+        const void* source = nullptr;
+        std::uint64_t version = 0;
+        GLuint texture = 0;
+        bool operator==(const PictureKey&) const = default;
+    };
+
     // Null with the reason when the shaders do not build.
     static std::unique_ptr<VideoSphereRenderer> Create(std::string& error);
     ~VideoSphereRenderer();
+    VideoSphereRenderer(const VideoSphereRenderer&) = delete;
+    VideoSphereRenderer& operator=(const VideoSphereRenderer&) = delete;
 
-    // Draws the player's current picture tinted by `tint` (the dimmer's colour), with the
-    // sphere turned by `sphereRotation`. Answers whether a picture was drawn (false while the
-    // player has none yet).
-    bool Draw(const ViewProjection& view, const Media::VideoPlayer& player, Color tint,
-              const Quaternion& sphereRotation);
+    // Takes the player's current picture; false while it has none (a released or missing
+    // texture shows nothing rather than an old picture).
+    bool Update(const Media::VideoPlayer& player);
+    PictureKey picture() const { return picture_; }
+    // Draws the picture taken by the last Update, tinted by `tint` (the dimmer's colour), with
+    // the sphere turned by `sphereRotation`.
+    void Draw(const ViewProjection& view, Color tint, const Quaternion& sphereRotation);
 
-    // How many pictures have been uploaded so far.
+    // How many pictures have been uploaded from memory so far.
     std::uint64_t uploads() const { return uploads_; }
 
 private:
-    struct Key {
+    struct UploadKey {
         const Media::Texture* texture = nullptr;
         const void* pixels = nullptr;
         int width = 0, height = 0;
         std::uint64_t frame = 0;
         double time = -1;
-        bool operator==(const Key&) const = default;
+        bool operator==(const UploadKey&) const = default;
     };
 
     VideoSphereRenderer() = default;
@@ -52,8 +67,11 @@ private:
     std::unique_ptr<GlProgram> program_;
     std::unique_ptr<GlTexture> texture_;
     GLuint vao_ = 0;
-    Key uploaded_;
-    bool hasPicture_ = false;
+    // Filtering and the horizontal wrap for whichever texture is sampled, ours or the backend's.
+    GLuint sampler_ = 0;
+    UploadKey uploaded_;
+    bool hasUpload_ = false;
+    PictureKey picture_;
     std::uint64_t uploads_ = 0;
 };
 

@@ -1,8 +1,14 @@
 #include "platform/backends/sdl_gl/Window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
+#include "platform/backends/sdl_gl/Gl.h"
+
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace Lumo::SdlGl {
 
@@ -12,6 +18,11 @@ bool EnvSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
 }
+
+// Set by the first Open; (Uint32)-1 until then, which no event has.
+std::atomic<Uint32> gWakeEventType{static_cast<Uint32>(-1)};
+// A wake event is queued and not yet read: more would only fill the queue.
+std::atomic<bool> gWakeQueued{false};
 
 }  // namespace
 
@@ -39,6 +50,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = std::string("SDL video could not start: ") + SDL_GetError();
         return nullptr;
     }
+    if (gWakeEventType.load() == static_cast<Uint32>(-1))
+        gWakeEventType.store(SDL_RegisterEvents(1));
     std::unique_ptr<Window> window(new Window());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -75,7 +88,58 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 }
 
 bool Window::PollEvent(SDL_Event& event) {
-    return SDL_PollEvent(&event) != 0;
+    if (SDL_PollEvent(&event) == 0)
+        return false;
+    if (IsWakeEvent(event))
+        gWakeQueued.store(false);
+    return true;
+}
+
+bool Window::WaitForEvent(double seconds) {
+    if (!(seconds > 0))
+        return SDL_PollEvent(nullptr) != 0;
+    const double milliseconds = std::ceil(std::min(seconds, 3600.0) * 1000.0);
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds)) != 0;
+}
+
+void Window::Wake() {
+    const Uint32 type = gWakeEventType.load();
+    if (type == static_cast<Uint32>(-1) || gWakeQueued.exchange(true))
+        return;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    if (SDL_PushEvent(&event) <= 0)
+        gWakeQueued.store(false);
+}
+
+bool Window::IsWakeEvent(const SDL_Event& event) {
+    return event.type == gWakeEventType.load();
+}
+
+void* Window::LookUpGlFunction(void* /*unused*/, const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
+bool Window::SoftwareRendered() const {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer)
+        return false;
+    const std::string name = renderer;
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("Software Rasterizer") != std::string::npos;
+}
+
+void* Window::X11Display() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info))
+        return nullptr;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11)
+        return info.info.x11.display;
+#endif
+    return nullptr;
 }
 
 void Window::Swap() {

@@ -7,7 +7,9 @@
 //
 // The window owns its context, which is current on the main thread from Open until the window
 // is destroyed. Events are read with PollEvent; the renderer draws into DrawableSize() and
-// Swap() shows the picture (waiting for the display's refresh when vsync is on).
+// Swap() shows the picture (waiting for the display's refresh when vsync is on). A frame loop
+// with nothing to draw sleeps in WaitForEvent; Wake, callable from any thread, ends that
+// sleep (a decoder with a new picture calls it).
 #pragma once
 
 #include <memory>
@@ -40,7 +42,21 @@ public:
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
 
     bool PollEvent(SDL_Event& event);
+    // Sleeps until an event is there (it stays in the queue) or `seconds` have passed; true
+    // when an event is there.
+    bool WaitForEvent(double seconds);
+    // Makes WaitForEvent return; thread-safe, and several calls before the wait ends are one.
+    static void Wake();
+    // The event Wake sends, which PollEvent hands out like any other; it carries nothing.
+    static bool IsWakeEvent(const SDL_Event& event);
     void Swap();
+
+    // Looks up an OpenGL function of the current context, for libraries that draw in it.
+    static void* LookUpGlFunction(void* unused, const char* name);
+    // The X11 display of the window; null on other window systems.
+    void* X11Display() const;
+    // Whether OpenGL is drawn by the CPU (Mesa's llvmpipe or softpipe, as under Xvfb).
+    bool SoftwareRendered() const;
 
     // The size of the window in screen coordinates (mouse positions use these).
     void Size(int& width, int& height) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -824,6 +825,55 @@ TEST(FrameTimeTest, NoEngineMeansZeroTime) {
     }
     EXPECT_EQ(Time().frameCount, 0);
     EXPECT_EQ(Engine::Current(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the scheduler tells a frame loop that sleeps while nothing happens.
+
+Routine WaitOnce(WaitFactory wait) {
+    co_await wait();
+}
+
+TEST(NextDueTest, TellsWhetherEveryFrameIsNeededAndWhenTimedWorkIsDue) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        WaitFactory wait;  // null: no routine
+        bool everyFrame;
+        double gameIn, realIn;  // from the current times
+    };
+    const Case cases[] = {
+        {"nothing waits", nullptr, false, kNever, kNever},
+        {"game seconds", [] { return WaitForSeconds(2); }, false, 2, kNever},
+        {"real seconds", [] { return WaitForSecondsRealtime(3); }, false, kNever, 3},
+        {"the next frame", [] { return NextFrame(); }, true, kNever, kNever},
+        {"the end of the frame", [] { return EndOfFrame(); }, true, kNever, kNever},
+        {"a condition", [] { return WaitUntil([] { return false; }); }, true, kNever, kNever},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        engine.RunFrames(3);
+        if (c.wait)
+            engine.scheduler().Start(WaitOnce(c.wait));
+        const Scheduler::Upcoming due = engine.scheduler().NextDue();
+        EXPECT_EQ(due.everyFrame, c.everyFrame);
+        EXPECT_EQ(due.gameTime - engine.time().time, c.gameIn);
+        EXPECT_EQ(due.realTime - engine.time().realtimeSinceStartup, c.realIn);
+    }
+}
+
+TEST(NextDueTest, DelayedCallsCountUntilTheyRunOrAreCancelled) {
+    Engine engine;
+    Scheduler& scheduler = engine.scheduler();
+    scheduler.Invoke(nullptr, "soon", 4 * kStep, [] {});
+    scheduler.Invoke(nullptr, "later", 10 * kStep, [] {});
+    EXPECT_EQ(scheduler.NextDue().gameTime, 4 * kStep);
+    scheduler.CancelInvoke(nullptr, "soon");
+    EXPECT_EQ(scheduler.NextDue().gameTime, 10 * kStep);
+    engine.RunFrames(10);
+    EXPECT_EQ(scheduler.NextDue().gameTime, std::numeric_limits<double>::infinity());
+    EXPECT_FALSE(scheduler.NextDue().everyFrame);
 }
 
 }  // namespace

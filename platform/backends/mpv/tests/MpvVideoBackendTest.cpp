@@ -258,6 +258,20 @@ TEST_F(MpvVideoBackendTest, PlaysFileUrlsAndStreamsOverHttp) {
     EXPECT_GE(store.RequestCount("/videos/clip.mp4"), 1u);
 }
 
+TEST(MpvOptionsTest, NoOutputWarnsAboutOptionsThisLibmpvLacks) {
+    // Options newer than the installed libmpv are skipped without a word; a healthy start
+    // logs nothing at all.
+    for (const MpvOutput output : {MpvOutput::Headless, MpvOutput::SoftwareRender}) {
+        SCOPED_TRACE(output == MpvOutput::Headless ? "headless" : "software render");
+        Log::LogCapture log;
+        {
+            MpvVideoBackend backend(MpvOptions{.output = output, .audioOutput = "null"});
+        }
+        EXPECT_TRUE(log.Messages(Log::Level::Warning).empty()) << log.Messages(Log::Level::Warning).front();
+        EXPECT_TRUE(log.Messages(Log::Level::Error).empty()) << log.Messages(Log::Level::Error).front();
+    }
+}
+
 TEST(MpvSoftwareRenderTest, RenderFillsATextureAtTheVideoSizeWithoutAWindow) {
     const TestMedia* media = SharedTestMedia();
     if (!media)
