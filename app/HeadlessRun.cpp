@@ -7,6 +7,7 @@
 #include "app/PlayerScene.h"
 #include "platform/core/Log.h"
 #include "platform/io/Http.h"
+#include "player/MainController.h"
 #include "player/MultiMediaController.h"
 
 namespace Lumo::App {
@@ -62,6 +63,10 @@ int RunHeadless(const PlayerSettings& settings, const HeadlessRunOptions& option
         Log::Info("Set changed: \"" + set.videoName + "\" (" + std::to_string(set.videoID) + ")");
     });
     scene.media->OnTurnOnUi.Add([&] { ++setsShown; });
+    // The cause of a failed start, told as the run's last line. A later load (the tour arriving
+    // once the internet is back) may still start the tour before the wait ends.
+    std::string loadFailure;
+    scene.main->onExperienceLoadFailed.Add([&](const std::string& failure) { loadFailure = failure; });
 
     const int maxFrames = static_cast<int>(options.stepTimeout / step);
     // Frames run on the virtual clock, downloads in real time: while a request runs, each frame
@@ -111,8 +116,11 @@ int RunHeadless(const PlayerSettings& settings, const HeadlessRunOptions& option
 
     engine.Quit();
     engine.Frame();
-    if (exitCode == 0)
+    if (exitCode == 0) {
         Log::Info("Tour finished");
+    } else if (setsShown == 0 && !loadFailure.empty()) {
+        Log::Error("lumo-player: " + loadFailure);
+    }
     return exitCode;
 }
 

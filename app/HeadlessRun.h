@@ -22,7 +22,9 @@ std::vector<std::string> DemoSteps();
 // Splits "next,next,alt" into steps; an unknown step is an error naming it.
 bool ParseSteps(const std::string& text, std::vector<std::string>& steps, std::string& error);
 
-// Returns the process exit code: 0 when the tour started and every step completed.
+// Returns the process exit code: 0 when the tour started and every step completed. When the
+// tour could not be read, the last log line says why:
+// "lumo-player: failed to read experience <location>: <reason>".
 int RunHeadless(const PlayerSettings& settings, const HeadlessRunOptions& options);
 
 }  // namespace Lumo::App

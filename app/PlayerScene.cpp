@@ -134,7 +134,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     sphere.SetActive(true);
     scene.video = &video;
 
-    // The player's canvas: the UI that fades, the titles, the status line.
+    // The player's canvas: the UI that fades and the titles.
     SceneObject& canvas = Prepare(engine, "PlayerCanvas");
     canvas.AddComponent<UI::Canvas>();
     canvas.AddComponent<UI::GraphicRaycaster>();
@@ -144,7 +144,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     scene.playerUi = &group;
 
     // Labels over the video: the title at the top, the neighbouring sets' titles in the lower
-    // corners, the status line at the bottom. They let pointer rays through to the video.
+    // corners. They let pointer rays through to the video.
     auto makeText = [&](const char* name, Vector2 anchor, Vector2 position, Vector2 size,
                         UI::TextAnchor alignment, int fontSize) -> UI::Text& {
         SceneObject& o = engine.CreateObject(name, &canvas);
@@ -165,7 +165,14 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     UI::Text& prevTitle =
         makeText("PreviousTitle", {0, 0}, {16, 16}, {400, 30}, UI::TextAnchor::LowerLeft, 20);
 
-    SceneObject& statusObject = Prepare(engine, "StatusText", &canvas);
+    // The status line and the loading state sit on a canvas of their own above the player's:
+    // the player UI is faded out while a set loads, and an error or "Loading…" must be seen
+    // exactly then. Nothing on it takes pointer or gaze rays.
+    SceneObject& statusCanvasObject = Prepare(engine, "StatusCanvas");
+    statusCanvasObject.AddComponent<UI::Canvas>().sortingOrder = kStatusCanvasSortingOrder;
+    statusCanvasObject.SetActive(true);
+
+    SceneObject& statusObject = Prepare(engine, "StatusText", &statusCanvasObject);
     auto& statusRect = statusObject.AddComponent<UI::RectTransform>();
     statusRect.anchorMin = statusRect.anchorMax = statusRect.pivot = {0.5f, 0};
     statusRect.anchoredPosition = {0, 56};
@@ -179,8 +186,19 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     statusObject.SetActive(true);
     scene.status = &status;
 
-    SceneObject& loading = engine.CreateObject("LoadingIndicator", &canvas);
+    // Shown by the video controller while a set loads, in the middle of the view.
+    SceneObject& loading = engine.CreateObject("LoadingIndicator", &statusCanvasObject);
+    auto& loadingRect = loading.AddComponent<UI::RectTransform>();
+    loadingRect.anchorMin = loadingRect.anchorMax = loadingRect.pivot = {0.5f, 0.5f};
+    loadingRect.sizeDelta = {400, 48};
+    auto& loadingLabel = loading.AddComponent<UI::Text>();
+    loadingLabel.text = kLoadingText;
+    loadingLabel.color = Color::White();
+    loadingLabel.alignment = UI::TextAnchor::MiddleCenter;
+    loadingLabel.fontSize = 28;
+    loadingLabel.raycastTarget = false;
     loading.SetActive(false);
+    scene.loadingIndicator = &loading;
     SceneObject& seasonSwitch = engine.CreateObject("SeasonSwitchButton", &canvas);
 
     SceneObject& bar = engine.CreateObject("BottomCanvas", &canvas);

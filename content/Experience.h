@@ -22,8 +22,10 @@ enum class PlatformID : std::int32_t { Windows = 0, Android = 1, IOS = 2, Linux 
 
 class Experience;
 
-// Hears the loaded experience, or null when nothing could be loaded.
-using ExperienceLoadFromURLCallback = std::function<void(std::shared_ptr<Experience> loadedExperience)>;
+// Hears the loaded experience, or null when nothing could be loaded; then `failure` names the
+// file or URL that was tried and why it gave nothing ("<location>: <reason>"), else it is empty.
+using ExperienceLoadFromURLCallback =
+    std::function<void(std::shared_ptr<Experience> loadedExperience, const std::string& failure)>;
 
 class Experience {
 public:
@@ -63,12 +65,14 @@ public:
     const VideoSet* GetVideoWithID(std::int32_t id) const;
 
     // Loads the experience at an online URL (".lumo" appended when missing) from the streaming
-    // assets, the cache or the network; the callback hears it, or null.
+    // assets, the cache or the network; the callback hears it, or null and why.
     static void LoadExperienceFromURL(std::string url, ExperienceLoadFromURLCallback callback,
                                       bool forceDownload);
-    // The downloader's answer: on Success the file at localPath is read, else null is passed on.
+    // The downloader's answer for `url`: on Success the file at localPath is read, else null is
+    // passed on.
     static void DidDownLoadExperienceFromURL(int result, const std::string& localPath,
-                                             ExperienceLoadFromURLCallback callback);
+                                             ExperienceLoadFromURLCallback callback,
+                                             const std::string& url = {});
     // Reads and parses the file (".lumo" appended when missing); raises IO::IOError or
     // IO::JsonError.
     static Experience LoadExperienceFromLocalFile(const std::string& path);

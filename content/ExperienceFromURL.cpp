@@ -17,26 +17,46 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// A damaged file is reported and answered with null, so the caller's failure path runs.
-std::shared_ptr<Experience> ReadOrReport(const std::string& path) {
+// A damaged file is reported and answered with null and the reason, so the caller's failure
+// path runs.
+void ReadOrReport(const std::string& path, const Experience::ExperienceLoadFromURLCallback& callback) {
+    std::shared_ptr<Experience> experience;
+    std::string failure;
     try {
-        return std::make_shared<Experience>(Experience::LoadExperienceFromLocalFile(path));
+        experience = std::make_shared<Experience>(Experience::LoadExperienceFromLocalFile(path));
     } catch (const std::exception& e) {
         Log::Error("Failed to read experience " + path + ": " + e.what());
-        return nullptr;
+        failure = path + ": " + e.what();
     }
+    callback(std::move(experience), failure);
+}
+
+const char* DescribeDownloadResult(Cache::DownloadResult result) {
+    switch (result) {
+        case Cache::DownloadResult::InProgress:
+            return "the download did not finish";
+        case Cache::DownloadResult::Success:
+            return "the download succeeded";
+        case Cache::DownloadResult::AlreadyCached:
+            return "the download was answered from the cache";
+        case Cache::DownloadResult::UserAborted:
+            return "the download was cancelled";
+        case Cache::DownloadResult::Error:
+            break;
+    }
+    return "the download failed";
 }
 
 void Download(const std::string& url, const Experience::ExperienceLoadFromURLCallback& callback) {
     Cache::Downloader* downloader = Cache::Downloader::instance();
     if (!downloader) {
-        callback(nullptr);
+        callback(nullptr, url + ": nothing can download it");
         return;
     }
     downloader->DownloadFile(
         url,
-        [callback](Cache::DownloadResult result, const std::string& localPath) {
-            Experience::DidDownLoadExperienceFromURL(static_cast<int>(result), localPath, callback);
+        [callback, url](Cache::DownloadResult result, const std::string& localPath) {
+            Experience::DidDownLoadExperienceFromURL(static_cast<int>(result), localPath, callback, url);
         },
         false, false);
 }
@@ -62,7 +82,7 @@ void Experience::LoadExperienceFromURL(std::string url, ExperienceLoadFromURLCal
                     }
                     if (experience) {
                         if (source) source->loadFromStreamingAssetsHasFailedOnce = false;
-                        callback(experience);
+                        callback(experience, {});
                         return;
                     }
                 }
@@ -96,20 +116,21 @@ void Experience::LoadExperienceFromURL(std::string url, ExperienceLoadFromURLCal
         }
         Log::Error("No internet to download experience and no cache :(");
         StatusTextView::TryWriteText("No internet and no cache :(", 5, LogType::Error);
-        callback(nullptr);
+        callback(nullptr, url + ": there is no internet and no cached copy");
         return;
     }
 
     Log::Info("Loading experience from cache");
-    callback(ReadOrReport(Cache::CacheUtils::OnlineUrlToCachePath(url, false)));
+    ReadOrReport(Cache::CacheUtils::OnlineUrlToCachePath(url, false), callback);
 }
 
 void Experience::DidDownLoadExperienceFromURL(int result, const std::string& localPath,
-                                              ExperienceLoadFromURLCallback callback) {
-    if (static_cast<Cache::DownloadResult>(result) == Cache::DownloadResult::Success) {
-        callback(ReadOrReport(localPath));
+                                              ExperienceLoadFromURLCallback callback, const std::string& url) {
+    const auto outcome = static_cast<Cache::DownloadResult>(result);
+    if (outcome == Cache::DownloadResult::Success) {
+        ReadOrReport(localPath, callback);
     } else {
-        callback(nullptr);
+        callback(nullptr, (url.empty() ? localPath : url) + ": " + DescribeDownloadResult(outcome));
     }
 }
 

@@ -94,15 +94,18 @@ void MainController::LoadExperience(const std::string& fromPath) {
     Ref<MainController> self(this);
     Experience::LoadExperienceFromURL(
         experiencesOnlineFolder + fromPath,
-        [self](std::shared_ptr<Experience> e) {
-            if (self) self->ExperienceDidLoad(std::move(e));
+        [self](std::shared_ptr<Experience> e, const std::string& failure) {
+            if (self) self->ExperienceDidLoad(std::move(e), failure);
         },
         forceDownloadExperiences);
 }
 
-void MainController::ExperienceDidLoad(std::shared_ptr<Experience> e) {
+void MainController::ExperienceDidLoad(std::shared_ptr<Experience> e, const std::string& failure) {
     if (!e) {
         StatusTextView::TryWriteText("failed to read experience", 5, LogType::Error);
+        onExperienceLoadFailed.RaiseGuarded(
+            Reporter("Exception caught when invoking onExperienceLoadFailed in MainController"),
+            failure.empty() ? std::string("failed to read experience") : "failed to read experience " + failure);
         return;
     }
     int startingSetId = -1;

@@ -39,6 +39,8 @@ public:
     bool forceDownloadExperiences = true;
     bool useAltDevice = false;
     Event<std::string> onExperienceLoaded;
+    // Raised with "failed to read experience <location>: <reason>" when a load gives nothing.
+    Event<std::string> onExperienceLoadFailed;
     Event<> onScreenSingleClick;
     bool shouldPauseVideoOnSingleClick = true;
     Event<> onScreenDoubleClick;
@@ -60,7 +62,8 @@ public:
     void StartApp(const std::string& experienceName);
     void StartAppNonVR();
     void LoadExperience(const std::string& fromPath);
-    void ExperienceDidLoad(std::shared_ptr<Experience> e);
+    // `failure` says why `e` is null ("<location>: <reason>"), when the loader knows.
+    void ExperienceDidLoad(std::shared_ptr<Experience> e, const std::string& failure = {});
     void SetCameraInitialRotation();
     void SetVREnabled(bool vrEnabled);
     void SetOculusVREnabled(bool vrEnabled);

@@ -83,6 +83,52 @@ TEST_F(HeadlessRunFixture, AMissingTourFailsTheRun) {
     EXPECT_TRUE(log.Contains(Log::Level::Error, "Starting the tour did not finish within 2 s"));
 }
 
+// A tour that cannot be read fails the run, and the run's last line says which file or URL was
+// tried and why it gave nothing.
+TEST_F(HeadlessRunFixture, ATourThatCannotBeReadEndsTheRunWithItsCause) {
+    IO::Application::SetPersistentDataPath(settings.persistentDataPath);
+    const std::string url = "http://store.test/experiences/Tour.lumo";
+    const std::string path = Cache::CacheUtils::OnlineUrlToCachePath(url, false);
+    struct Case {
+        const char* name;
+        std::string text;  // the cached file; empty for none
+        std::string lastLine;
+    };
+    const Case cases[] = {
+        {"malformed", "{\"name\": \"Tour\", \"videoSets\": [", "lumo-player: failed to read experience " + path +
+                                                                 ": Malformed JSON text: *"},
+        {"wrong member type", "{\"name\": \"Tour\", \"videoSets\": {\"x\": 1}, \"pad\": \"0123456789\"}",
+         "lumo-player: failed to read experience " + path + ": JSON member \"videoSets\" must be an array"},
+        {"not cached, no internet", "",
+         "lumo-player: failed to read experience " + url + ": there is no internet and no cached copy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        if (!c.text.empty()) {
+            IO::Files::CreateDirectories(std::filesystem::path(path).parent_path().string());
+            IO::Files::WriteAllText(path, c.text);
+        }
+        log.Clear();
+        App::HeadlessRunOptions options;
+        options.stepTimeout = 2;
+        EXPECT_EQ(App::RunHeadless(settings, options), 1);
+        ASSERT_FALSE(log.Entries().empty());
+        const Log::Entry& last = log.Entries().back();
+        EXPECT_EQ(last.level, Log::Level::Error);
+        if (c.lastLine.back() == '*') {
+            const std::string prefix = c.lastLine.substr(0, c.lastLine.size() - 1);
+            EXPECT_EQ(last.message.substr(0, prefix.size()), prefix);
+            EXPECT_GT(last.message.size(), prefix.size()) << "the parser's reason is missing";
+        } else {
+            EXPECT_EQ(last.message, c.lastLine);
+        }
+        // Shown to the viewer as well.
+        EXPECT_TRUE(log.Contains(Log::Level::Error, "failed to read experience"));
+        EXPECT_FALSE(log.Contains(Log::Level::Info, "Tour finished"));
+    }
+}
+
 TEST_F(HeadlessRunFixture, AVideoThatNeverPreparesFailsItsStep) {
     CacheTour();
     Headless::HeadlessMedia::SetVideo("http://store.test/videos/s2.mp4", {.error = "unreachable"});

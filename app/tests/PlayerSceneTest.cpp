@@ -4,12 +4,23 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/PlayerEnvironment.h"
 #include "app/PlayerScene.h"
+#include "content/Experience.h"
+#include "delivery/CacheUtils.h"
+#include "platform/backends/headless/HeadlessMedia.h"
 #include "platform/core/LogCapture.h"
+#include "platform/io/Application.h"
+#include "platform/io/Files.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioSource.h"
+#include "platform/media/VideoPlayer.h"
 #include "platform/testing/TempDir.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 #include "player/MusicPlayer.h"
+#include "player/StatusTextView.h"
 
 namespace Lumo::Testing {
 namespace {
@@ -61,6 +72,113 @@ TEST(PlayerSceneTest, MusicClipsOfTheSettingsPlayAndAnUnreadableOneIsLeftOut) {
     EXPECT_EQ(source->clip, music->loopedClips[0]);
     engine.RunFor(1.1);
     EXPECT_EQ(source->clip, music->loopedClips[1]);
+}
+
+// The player scene on the virtual clock with its tour in the cache, as a run starts it.
+class PlayerSceneRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Headless::HeadlessMedia::Reset();
+        settings.persistentDataPath = dir.Str() + "/cache";
+        settings.configPath = dir.Str() + "/config";
+        settings.experiencesOnlineFolder = "http://store.test/experiences/";
+        settings.experiencePath = "Tour";
+        settings.forceDownloadExperiences = false;
+        IO::Application::SetPersistentDataPath(settings.persistentDataPath);
+        tourPath = Cache::CacheUtils::OnlineUrlToCachePath("http://store.test/experiences/Tour.lumo", false);
+        IO::Files::CreateDirectories(std::filesystem::path(tourPath).parent_path().string());
+    }
+    void TearDown() override {
+        scene = {};
+        engine.reset();
+        environment.reset();
+        IO::Application::Reset();
+    }
+
+    void Start() {
+        environment = std::make_unique<App::PlayerEnvironment>(settings);
+        engine = std::make_unique<Engine>(std::make_unique<VirtualClock>(1.0 / 64.0));
+        scene = App::BuildPlayerScene(*engine, settings);
+    }
+
+    const UI::Text& StatusLabel() const { return *scene.status->GetComponent<UI::Text>(); }
+    const UI::Canvas* CanvasOf(const SceneObject& object) const {
+        for (const SceneObject* o = &object; o; o = o->parent()) {
+            if (const auto* canvas = o->GetComponent<UI::Canvas>()) return canvas;
+        }
+        return nullptr;
+    }
+
+    TempDir dir;
+    Log::LogCapture log;
+    App::PlayerSettings settings;
+    std::string tourPath;
+    std::unique_ptr<App::PlayerEnvironment> environment;
+    std::unique_ptr<Engine> engine;
+    App::PlayerScene scene;
+};
+
+TEST_F(PlayerSceneRun, AnUnreadableTourShowsItsErrorWhileThePlayerUiIsFadedUntilItsTimeIsUp) {
+    IO::Files::WriteAllText(tourPath, "{\"name\": \"Tour\", \"videoSets\": [{\"videoName\": ");
+    Start();
+    for (int i = 0; i < 10 && StatusLabel().text.empty(); ++i) engine->Frame();
+    ASSERT_EQ(StatusLabel().text, "failed to read experience");
+    const std::uint64_t written = engine->time().frameCount;
+    const double writtenAt = engine->time().time;
+
+    // The player UI stays faded out, and the status line is not part of it.
+    EXPECT_EQ(scene.playerUi->alpha, 0.0f);
+    EXPECT_EQ(UI::GroupAlpha(scene.status->gameObject()), 1.0f);
+    EXPECT_TRUE(scene.status->gameObject().activeInHierarchy());
+    EXPECT_EQ(StatusLabel().color, Color::Red());
+    const UI::Canvas* statusCanvas = CanvasOf(scene.status->gameObject());
+    ASSERT_NE(statusCanvas, nullptr);
+    EXPECT_NE(statusCanvas, scene.playerUi->GetComponent<UI::Canvas>());
+    EXPECT_GT(statusCanvas->sortingOrder, scene.playerUi->GetComponent<UI::Canvas>()->sortingOrder);
+
+    // Shown for 5 s of game time, frame by frame, then gone; 5 s are 320 frames of 1/64 s.
+    for (std::uint64_t frame = written + 1; frame <= written + 330; ++frame) {
+        engine->Frame();
+        ASSERT_EQ(engine->time().frameCount, frame);
+        const bool due = engine->time().time >= writtenAt + 5 - 1e-9;
+        EXPECT_EQ(StatusLabel().text, due ? "" : "failed to read experience") << "frame " << frame;
+        EXPECT_EQ(due, frame >= written + 320) << "frame " << frame;
+        EXPECT_EQ(scene.playerUi->alpha, 0.0f);
+    }
+}
+
+TEST_F(PlayerSceneRun, WhileASetLoadsTheLoadingIndicatorIsShownAboveTheFadedUi) {
+    Experience tour("Tour");
+    VideoSet set("First", "http://store.test/videos/first.mp4");
+    set.videoID = 1;
+    tour.videoSets.push_back(set);
+    tour.SaveExperience(tourPath);
+    Headless::HeadlessMedia::SetVideo("http://store.test/videos/first.mp4", {.prepareSeconds = 0.5});
+    settings.uiTurnOnDelayTime = 0;
+    Start();
+    ASSERT_NE(scene.loadingIndicator, nullptr);
+    const auto* label = scene.loadingIndicator->GetComponent<UI::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "Loading\u2026");
+    EXPECT_NE(label->color.a, 0.0f);
+    EXPECT_EQ(CanvasOf(*scene.loadingIndicator), CanvasOf(scene.status->gameObject()));
+
+    int framesShown = 0;
+    bool played = false;
+    for (int frame = 1; frame <= 200 && !played; ++frame) {
+        engine->Frame();
+        played = scene.video->isPlaying();
+        if (!scene.loadingIndicator->activeInHierarchy()) continue;
+        ++framesShown;
+        EXPECT_FALSE(played) << "frame " << frame;
+        EXPECT_EQ(scene.playerUi->alpha, 0.0f) << "frame " << frame;
+        EXPECT_EQ(UI::GroupAlpha(*scene.loadingIndicator), 1.0f) << "frame " << frame;
+    }
+    ASSERT_TRUE(played);
+    EXPECT_FALSE(scene.loadingIndicator->activeInHierarchy()) << "the video plays";
+    // The video takes 0.5 s (32 frames) to prepare; the indicator is up all that time.
+    EXPECT_GE(framesShown, 32);
+    EXPECT_LE(framesShown, 40);
 }
 
 }  // namespace

@@ -214,6 +214,46 @@ TEST(ExperienceFileTest, MissingMembersKeepTheReadersDefaults) {
     EXPECT_EQ(pin.gazableType, 1);
 }
 
+// A null set or pin is no set or pin: it is left out with a warning, and its neighbours keep
+// their order, rather than a default set (playing "video" with id 0) or a default pin appearing.
+TEST(ExperienceFileTest, NullSetsAndPinsAreLeftOutWithAWarning) {
+    struct Case {
+        const char* text;
+        std::vector<std::int32_t> setIds;
+        std::vector<std::size_t> pinsPerSet;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {R"({"videoSets": [null, {"videoID": 7}]})", {7}, {0},
+         {R"(JSON member "videoSets[0]" is null; the entry is left out)"}},
+        {R"({"videoSets": [null]})", {}, {}, {R"(JSON member "videoSets[0]" is null; the entry is left out)"}},
+        {R"({"videoSets": [{"videoID": 1, "gazableModels": [null]}, {"videoID": 2, "gazableModels": [{"pinID": 5}, null]}]})",
+         {1, 2}, {0, 1},
+         {R"(JSON member "videoSets[0].gazableModels[0]" is null; the entry is left out)",
+          R"(JSON member "videoSets[1].gazableModels[1]" is null; the entry is left out)"}},
+        {R"({"videoSets": [{"videoID": 3, "pinInfos": [null, {"pinID": 9}]}]})", {3}, {0},
+         {R"(JSON member "videoSets[0].pinInfos[0]" is null; the entry is left out)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Lumo::Log::LogCapture log;
+        const Experience e = Json::Parse<Experience>(c.text);
+        std::vector<std::int32_t> ids;
+        std::vector<std::size_t> pins;
+        for (const VideoSet& set : e.videoSets) {
+            ids.push_back(set.videoID);
+            pins.push_back(set.gazableModels.size());
+        }
+        EXPECT_EQ(ids, c.setIds);
+        EXPECT_EQ(pins, c.pinsPerSet);
+        EXPECT_EQ(log.Messages(Lumo::Log::Level::Warning), c.warnings);
+    }
+    // The pin that survives is the one the file holds.
+    const Experience e = Json::Parse<Experience>(R"({"videoSets": [{"gazableModels": [null, {"pinID": 5}]}]})");
+    ASSERT_EQ(e.videoSets.at(0).gazableModels.size(), 1u);
+    EXPECT_EQ(e.videoSets[0].gazableModels[0].pinID, 5);
+}
+
 TEST(ExperienceFileTest, ObsoletePinListIsWrittenBackAsItWasRead) {
     TempDir dir;
     Experience made = Tiny();

@@ -54,8 +54,13 @@ protected:
 
     // Every experience the callback was given, null included.
     std::vector<std::shared_ptr<Experience>> answers;
+    // What each answer said about its failure; empty for an experience.
+    std::vector<std::string> failures;
     Experience::ExperienceLoadFromURLCallback Collect() {
-        return [this](std::shared_ptr<Experience> e) { answers.push_back(std::move(e)); };
+        return [this](std::shared_ptr<Experience> e, const std::string& failure) {
+            answers.push_back(std::move(e));
+            failures.push_back(failure);
+        };
     }
 
     Log::LogCapture log;
@@ -108,6 +113,7 @@ TEST_F(ExperienceFromNetworkTest, AFailedDownloadAnswersNull) {
     Experience::LoadExperienceFromURL(store.Url("/experiences/Missing"), Collect(), true);
     ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }));
     EXPECT_EQ(answers[0], nullptr);
+    EXPECT_EQ(failures[0], store.Url("/experiences/Missing.lumo") + ": the download failed");
     EXPECT_FALSE(Cache::CacheUtils::IsFileFromUrlCached(store.Url("/experiences/Missing.lumo")));
 }
 

@@ -28,13 +28,21 @@ protected:
         IO::Files::WriteAllText(CachePath(), text);
     }
 
-    // Loads and returns what the callback got, failing when it was not called synchronously.
+    // Loads and returns what the callback got, failing when it was not called synchronously;
+    // `failure` keeps what it said about a failure.
     std::optional<std::shared_ptr<Experience>> Load(const std::string& url, bool forceDownload = false) {
         std::optional<std::shared_ptr<Experience>> got;
         Experience::LoadExperienceFromURL(
-            url, [&](std::shared_ptr<Experience> e) { got = std::move(e); }, forceDownload);
+            url,
+            [&](std::shared_ptr<Experience> e, const std::string& why) {
+                got = std::move(e);
+                failure = why;
+            },
+            forceDownload);
         return got;
     }
+
+    std::string failure;
 
     TempDir dir;
     Log::LogCapture log;
@@ -51,6 +59,7 @@ TEST_F(ExperienceFromURLTest, CachedFileLoadsWithAndWithoutTheExtension) {
             ASSERT_TRUE(*got);
             EXPECT_EQ((*got)->name, "Museum tour");
             EXPECT_EQ((*got)->CurrentVideoSetID(), 0);
+            EXPECT_EQ(failure, "");
             EXPECT_TRUE(log.Contains(Log::Level::Info, "Loading experience from cache"));
         }
     }
@@ -62,6 +71,7 @@ TEST_F(ExperienceFromURLTest, UncachedWithoutInternetAnswersNullAtOnce) {
     auto got = Load(kUrl);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(*got, nullptr);
+    EXPECT_EQ(failure, std::string(kUrl) + ".lumo: there is no internet and no cached copy");
     EXPECT_EQ(log.Messages(Log::Level::Error),
               (std::vector<std::string>{"No internet to download experience and no cache :(",
                                         "No internet and no cache :("}));
@@ -82,22 +92,31 @@ TEST_F(ExperienceFromURLTest, DamagedCachedFileIsAnErrorNotACrash) {
         EXPECT_EQ(
             log.Messages(Log::Level::Error)[0].rfind("Failed to read experience " + CachePath() + ": ", 0),
             0u);
+        // The caller hears the same cause: the file and the parser's reason.
+        EXPECT_EQ("Failed to read experience " + failure, log.Messages(Log::Level::Error)[0]);
     }
 }
 
 TEST_F(ExperienceFromURLTest, DownloadResultsOtherThanSuccessGiveNull) {
     const std::string path =
         dir.Write("downloaded.lumo", IO::Json::Write(SampleExperience(), IO::JsonStyle::Pretty));
+    const char* reasons[] = {"the download did not finish", "", "the download was answered from the cache",
+                             "the download was cancelled", "the download failed"};
     for (int result = 0; result <= 4; ++result) {
         SCOPED_TRACE(result);
         std::shared_ptr<Experience> got;
         bool called = false;
-        Experience::DidDownLoadExperienceFromURL(result, path, [&](std::shared_ptr<Experience> e) {
-            called = true;
-            got = std::move(e);
-        });
+        Experience::DidDownLoadExperienceFromURL(
+            result, path,
+            [&](std::shared_ptr<Experience> e, const std::string& why) {
+                called = true;
+                got = std::move(e);
+                failure = why;
+            },
+            kUrl);
         EXPECT_TRUE(called);
         EXPECT_EQ(got != nullptr, result == 1);
+        EXPECT_EQ(failure, result == 1 ? std::string() : std::string(kUrl) + ": " + reasons[result]);
     }
 }
 

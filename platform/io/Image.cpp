@@ -27,6 +27,15 @@ std::string ImageDetail::CheckImageSize(std::int64_t width, std::int64_t height)
     return {};
 }
 
+std::string ImageDetail::CheckImageData(std::int64_t width, std::int64_t height, std::uint64_t neededBytes,
+                                        std::uint64_t presentBytes) {
+    if (presentBytes >= neededBytes)
+        return {};
+    return "Image is cut short: a " + std::to_string(width) + "x" + std::to_string(height) +
+           " picture needs at least " + std::to_string(neededBytes) + " bytes of data, the file holds " +
+           std::to_string(presentBytes);
+}
+
 DecodedImage DecodeImage(std::span<const std::uint8_t> bytes) {
     if (bytes.empty())
         return {{}, "Image data is empty"};

@@ -8,6 +8,11 @@
 // Every kind of PNG (gray, gray with alpha, palette with or without transparency, RGB, RGBA, 1 to
 // 16 bits per channel, interlaced) and of JPEG (gray, YCbCr, CMYK and YCCK) becomes 8-bit RGBA;
 // pictures without alpha are opaque.
+//
+// Before the pixels are allocated, the header is also checked against the data that follows it:
+// deflate packs at most 1032 bytes into one, a sequential Huffman-coded JPEG needs at least two
+// bits per 8x8 block, so a file far too short for the size it claims is refused at once. A
+// progressive or arithmetic-coded JPEG is read to its end before the pixels are allocated.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +47,11 @@ DecodedImage DecodePng(std::span<const std::uint8_t> bytes);
 DecodedImage DecodeJpeg(std::span<const std::uint8_t> bytes);
 // The message for a picture beyond the limits, or empty when it is within them.
 std::string CheckImageSize(std::int64_t width, std::int64_t height);
+// The message for a header that claims more pixels than the data after it can hold: a picture
+// of that size needs at least `neededBytes` of compressed data, and `presentBytes` are there.
+// Checked before the pixels are allocated, so a small file cannot make a large allocation.
+std::string CheckImageData(std::int64_t width, std::int64_t height, std::uint64_t neededBytes,
+                           std::uint64_t presentBytes);
 }  // namespace ImageDetail
 
 }  // namespace Lumo::IO

@@ -9,8 +9,10 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <new>
+#include <string>
 
 #include "platform/io/Image.h"
 
@@ -75,14 +77,57 @@ void OnProgress(j_common_ptr info) {
     }
 }
 
+// Sets the refusal as the message; false when there is one.
+bool Accept(JpegJob* job, const std::string& refusal) {
+    if (refusal.empty())
+        return true;
+    std::snprintf(job->error.message, sizeof job->error.message, "%s", refusal.c_str());
+    job->error.refused = true;
+    return false;
+}
+
+// The least entropy-coded data a sequential Huffman-coded picture can have: every 8x8 block of
+// every component holds a DC code and at least one AC code (an end of block), a bit each.
+std::uint64_t LeastSequentialHuffmanBytes(const jpeg_decompress_struct& decoder) {
+    int maxH = 1, maxV = 1;
+    for (int c = 0; c < decoder.num_components; ++c) {
+        maxH = std::max(maxH, decoder.comp_info[c].h_samp_factor);
+        maxV = std::max(maxV, decoder.comp_info[c].v_samp_factor);
+    }
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < decoder.num_components; ++c) {
+        const jpeg_component_info& component = decoder.comp_info[c];
+        const std::uint64_t w = (std::uint64_t{decoder.image_width} * static_cast<std::uint64_t>(component.h_samp_factor) +
+                                 static_cast<std::uint64_t>(maxH) - 1) / static_cast<std::uint64_t>(maxH);
+        const std::uint64_t h = (std::uint64_t{decoder.image_height} * static_cast<std::uint64_t>(component.v_samp_factor) +
+                                 static_cast<std::uint64_t>(maxV) - 1) / static_cast<std::uint64_t>(maxV);
+        blocks += ((w + 7) / 8) * ((h + 7) / 8);
+    }
+    return (blocks * 2 + 7) / 8;
+}
+
+// Checks the header's size against the limits and against the data after it, before anything
+// is allocated for the pixels.
+bool CheckHeader(JpegJob* job) noexcept {
+    const jpeg_decompress_struct& decoder = job->decoder;
+    try {
+        if (!Accept(job, CheckImageSize(decoder.image_width, decoder.image_height)))
+            return false;
+        // Progressive and arithmetic-coded data can be far denser; such files are read to their
+        // end by jpeg_start_decompress before the pixels are allocated.
+        if (decoder.progressive_mode || decoder.arith_code)
+            return true;
+        return Accept(job, CheckImageData(decoder.image_width, decoder.image_height,
+                                          LeastSequentialHuffmanBytes(decoder), decoder.src->bytes_in_buffer));
+    } catch (const std::bad_alloc&) {
+        std::snprintf(job->error.message, sizeof job->error.message, "Image does not fit in memory");
+        job->error.refused = true;
+        return false;
+    }
+}
+
 bool Allocate(JpegJob* job, JDIMENSION width, JDIMENSION height) noexcept {
     try {
-        const std::string refusal = CheckImageSize(width, height);
-        if (!refusal.empty()) {
-            std::snprintf(job->error.message, sizeof job->error.message, "%s", refusal.c_str());
-            job->error.refused = true;
-            return false;
-        }
         job->texture->width = static_cast<int>(width);
         job->texture->height = static_cast<int>(height);
         job->texture->rgba.assign(size_t{width} * height * 4, 0);
@@ -109,7 +154,7 @@ bool RunJpeg(JpegJob* job) {
     jpeg_mem_src(&job->decoder, job->data, static_cast<unsigned long>(job->size));
     if (jpeg_read_header(&job->decoder, TRUE) != JPEG_HEADER_OK)
         ERREXIT(&job->decoder, JERR_NO_IMAGE);
-    if (!Allocate(job, job->decoder.image_width, job->decoder.image_height)) {
+    if (!CheckHeader(job)) {
         jpeg_destroy_decompress(&job->decoder);
         return false;
     }
@@ -121,6 +166,10 @@ bool RunJpeg(JpegJob* job) {
     if (job->decoder.output_components != 4 || job->decoder.output_width != job->decoder.image_width ||
         job->decoder.output_height != job->decoder.image_height)
         ERREXIT(&job->decoder, JERR_CONVERSION_NOTIMPL);
+    if (!Allocate(job, job->decoder.output_width, job->decoder.output_height)) {
+        jpeg_destroy_decompress(&job->decoder);
+        return false;
+    }
 
     std::uint8_t* pixels = job->texture->rgba.data();
     const size_t stride = size_t{job->decoder.output_width} * 4;

@@ -47,10 +47,32 @@ void ReadBytes(png_structp png, png_bytep out, png_size_t count) {
     job->offset += count;
 }
 
+// Deflate's longest match (258 bytes) costs at least two bits: no stream inflates further.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+// The filtered rows a non-interlaced picture inflates to (interlacing only adds to them).
+std::uint64_t FilteredBytes(png_uint_32 width, png_uint_32 height, int depth, int colorType) {
+    int channels = 1;
+    if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        channels = 2;
+    else if (colorType == PNG_COLOR_TYPE_RGB)
+        channels = 3;
+    else if (colorType == PNG_COLOR_TYPE_RGB_ALPHA)
+        channels = 4;
+    const std::uint64_t rowBits = std::uint64_t{width} * static_cast<std::uint64_t>(channels * depth);
+    return std::uint64_t{height} * (1 + (rowBits + 7) / 8);
+}
+
 // Checks the limits and makes the pixel buffer; false with the message set when refused.
-bool Allocate(PngJob* job, png_uint_32 width, png_uint_32 height) noexcept {
+bool Allocate(PngJob* job, png_uint_32 width, png_uint_32 height, int depth, int colorType) noexcept {
     try {
-        const std::string refusal = CheckImageSize(width, height);
+        std::string refusal = CheckImageSize(width, height);
+        if (refusal.empty()) {
+            // What is left after the header is at most the compressed rows.
+            const std::uint64_t needed =
+                (FilteredBytes(width, height, depth, colorType) + kMaxDeflateRatio - 1) / kMaxDeflateRatio;
+            refusal = CheckImageData(width, height, needed, job->size - job->offset);
+        }
         if (!refusal.empty()) {
             SetMessage(job, refusal.c_str());
             job->refused = true;
@@ -91,7 +113,7 @@ bool RunPng(PngJob* job) {
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0;
     png_get_IHDR(job->png, job->info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
-    if (!Allocate(job, width, height)) {
+    if (!Allocate(job, width, height, depth, colorType)) {
         png_destroy_read_struct(&job->png, &job->info, nullptr);
         return false;
     }

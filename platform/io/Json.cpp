@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
+
+#include "platform/core/Log.h"
 
 namespace Lumo::IO::Json {
 
@@ -104,18 +107,68 @@ void AppendEscape(std::string& out, unsigned value) {
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
 }
 
-}  // namespace
-
-[[noreturn]] void ThrowProblem(std::string problem) {
-    throw MemberError{"", std::move(problem)};
+// "videoSets[2].gazables[0]"
+std::string PathText(const std::vector<PathSegment>& path) {
+    std::string text;
+    for (const PathSegment& segment : path) {
+        if (segment.isIndex) {
+            text += '[' + std::to_string(segment.index) + ']';
+        } else {
+            if (!text.empty())
+                text += '.';
+            text += segment.key;
+        }
+    }
+    return text;
 }
 
-std::string JoinPath(std::string_view outer, const std::string& inner) {
-    std::string path(outer);
-    if (!inner.empty() && inner.front() != '[')
-        path += '.';
-    path += inner;
-    return path;
+// One parse in progress: its parser and where its reader is.
+struct ParseLevel {
+    dom::parser parser;
+    std::vector<PathSegment> path;
+};
+
+// The levels of this thread, kept with their buffers: the first is reused by every top-level
+// parse, a parse started from inside a read takes the next one.
+struct ThreadParsers {
+    std::vector<std::unique_ptr<ParseLevel>> levels;
+    std::size_t inUse = 0;
+    // The path of reads that run outside any parse.
+    std::vector<PathSegment> outside;
+};
+thread_local ThreadParsers tParsers;
+
+// Holds this thread's next free level for one parse.
+class ParseScope {
+public:
+    ParseScope() {
+        if (tParsers.inUse == tParsers.levels.size())
+            tParsers.levels.push_back(std::make_unique<ParseLevel>());
+        level_ = tParsers.levels[tParsers.inUse++].get();
+        level_->path.clear();
+    }
+    ~ParseScope() { --tParsers.inUse; }
+    ParseScope(const ParseScope&) = delete;
+    ParseScope& operator=(const ParseScope&) = delete;
+
+    dom::parser& parser() { return level_->parser; }
+
+private:
+    ParseLevel* level_ = nullptr;
+};
+
+}  // namespace
+
+std::vector<PathSegment>& CurrentPath() {
+    return tParsers.inUse > 0 ? tParsers.levels[tParsers.inUse - 1]->path : tParsers.outside;
+}
+
+[[noreturn]] void ThrowProblem(std::string problem) {
+    throw JsonError("JSON member \"" + PathText(CurrentPath()) + "\" " + problem);
+}
+
+void WarnNullRecordSkipped() {
+    Log::Warning("JSON member \"" + PathText(CurrentPath()) + "\" is null; the entry is left out");
 }
 
 Node::Node() : bytes_{} {}
@@ -249,18 +302,14 @@ void ParseRoot(std::string_view text, std::size_t maxBytes, void (*read)(const N
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
 
-    dom::parser parser;
+    ParseScope scope;
     dom::element root;
-    if (auto error = parser.parse(text.data(), text.size(), true).get(root); error != simdjson::SUCCESS) {
+    if (auto error = scope.parser().parse(text.data(), text.size(), true).get(root); error != simdjson::SUCCESS) {
         throw JsonError(std::string("Malformed JSON text: ") + simdjson::error_message(error));
     }
     if (root.type() != dom::element_type::OBJECT)
         throw JsonError("JSON root must be an object");
-    try {
-        read(NodeAccess::Make(root), record);
-    } catch (const MemberError& e) {
-        throw JsonError("JSON member \"" + e.path + "\" " + e.problem);
-    }
+    read(NodeAccess::Make(root), record);
 }
 
 Writer::Writer(JsonStyle style) : style_(style) {}

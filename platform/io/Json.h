@@ -13,7 +13,9 @@
 // (anything with Visit), std::vector of any of these and std::map<std::string, T> (an object).
 //
 // Reading starts from the record as the caller built it: a member found sets its field,
-// a missing member or a null keeps the field as it was, unknown members are ignored. Malformed
+// a missing member or a null keeps the field as it was, unknown members are ignored. A null in
+// a list of records is left out with a warning naming it; a null among plain values reads as
+// the type's default. Malformed
 // text, a root that is not an object, a member of the wrong type or a number out of its
 // field's range raise JsonError naming the member. Writing follows the order of Visit; strings
 // and lists are never null, NaN and infinities are written as 0, and floats take the shortest
@@ -79,14 +81,33 @@ struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
 template <class>
 inline constexpr bool kUnsupported = false;
 
-// A problem with one member, on its way up to the root, which names it in the JsonError.
-struct MemberError {
-    std::string path;
-    std::string problem;
+// Where the reader is in the text: one segment per level below the root ("videoSets", [2],
+// "gazables", ...). Messages about a member name it from here; a parse started while another
+// runs on the same thread (from inside a read) keeps a path of its own.
+struct PathSegment {
+    std::string_view key;  // a member's name
+    std::size_t index = 0;  // an element's place in its list
+    bool isIndex = false;
+};
+std::vector<PathSegment>& CurrentPath();
+
+// Enters one level for as long as it lives, also when a read below it throws.
+class PathStep {
+public:
+    PathStep(std::vector<PathSegment>& path, std::string_view key) : path_(path) { path_.push_back({key, 0, false}); }
+    PathStep(std::vector<PathSegment>& path, std::size_t index) : path_(path) { path_.push_back({{}, index, true}); }
+    ~PathStep() { path_.pop_back(); }
+    PathStep(const PathStep&) = delete;
+    PathStep& operator=(const PathStep&) = delete;
+
+private:
+    std::vector<PathSegment>& path_;
 };
 
+// Raises the JsonError "JSON member "<path>" <problem>" for the member being read.
 [[noreturn]] void ThrowProblem(std::string problem);
-std::string JoinPath(std::string_view outer, const std::string& inner);
+// Logs that the null at the current path is left out of its list of records.
+void WarnNullRecordSkipped();
 
 // A read-only view of one value of a parsed text, valid while the parse that made it runs.
 class Node {
@@ -164,16 +185,13 @@ template <Record T>
 void ReadRecord(const Node& node, T& record) {
     if (node.kind() != Node::Kind::Object)
         ThrowProblem("must be an object");
-    record.Visit([&node](std::string_view name, auto& field) {
+    std::vector<PathSegment>& path = CurrentPath();
+    record.Visit([&node, &path](std::string_view name, auto& field) {
         Node member;
         if (!node.Member(name, member) || member.kind() == Node::Kind::Null)
             return;
-        try {
-            Read(member, field);
-        } catch (MemberError& e) {
-            e.path = JoinPath(name, e.path);
-            throw;
-        }
+        PathStep step(path, name);
+        Read(member, field);
     });
 }
 
@@ -201,19 +219,25 @@ void Read(const Node& node, T& out) {
     } else if constexpr (IsVector<T>::value) {
         if (node.kind() != Kind::Array)
             ThrowProblem("must be an array");
+        using Element = typename T::value_type;
         T list;
         std::size_t index = 0;
-        auto readElement = [&list, &index](const Node& element) {
-            typename T::value_type value{};
-            try {
-                if (element.kind() != Kind::Null)
-                    Read(element, value);
-            } catch (MemberError& e) {
-                e.path = JoinPath("[" + std::to_string(index) + "]", e.path);
-                throw;
+        std::vector<PathSegment>& path = CurrentPath();
+        auto readElement = [&list, &index, &path](const Node& element) {
+            PathStep step(path, index++);
+            Element value{};
+            if (element.kind() == Kind::Null) {
+                // A null in a list of records (a set, a pin) stands for nothing; a made-up
+                // default record would play or show as if the file had it. A null among plain
+                // values keeps its place, so the values after it keep theirs.
+                if constexpr (Record<Element>) {
+                    WarnNullRecordSkipped();
+                    return;
+                }
+            } else {
+                Read(element, value);
             }
             list.push_back(std::move(value));
-            ++index;
         };
         node.ForEachElement(readElement);
         out = std::move(list);
@@ -221,15 +245,12 @@ void Read(const Node& node, T& out) {
         if (node.kind() != Kind::Object)
             ThrowProblem("must be an object");
         T map;
-        auto readMember = [&map](std::string_view key, const Node& element) {
+        std::vector<PathSegment>& path = CurrentPath();
+        auto readMember = [&map, &path](std::string_view key, const Node& element) {
+            PathStep step(path, key);
             typename T::mapped_type value{};
-            try {
-                if (element.kind() != Kind::Null)
-                    Read(element, value);
-            } catch (MemberError& e) {
-                e.path = JoinPath(key, e.path);
-                throw;
-            }
+            if (element.kind() != Kind::Null)
+                Read(element, value);
             map.insert_or_assign(std::string(key), std::move(value));
         };
         node.ForEachMember(readMember);
@@ -241,7 +262,9 @@ void Read(const Node& node, T& out) {
     }
 }
 
-// Parses the text and hands its root object to read; every failure becomes a JsonError.
+// Parses the text and hands its root object to read; every failure becomes a JsonError. Each
+// thread keeps its parser, whose buffers grow to the largest text it has read and are reused; a
+// parse started from inside a read gets a parser of its own, so the outer one's values stay.
 void ParseRoot(std::string_view text, std::size_t maxBytes, void (*read)(const Node&, void*), void* record);
 
 // Builds the text; Pretty and Compact differ only in whitespace and escaping.

@@ -32,10 +32,7 @@ protected:
 
 TEST_F(MultiMediaControllerTest, SetChangeRunsItsStepsInFrameOrder) {
     StartOn(MakeTour(3));
-    SceneObject* indicator = nullptr;
-    for (auto* child : engine->Find("PlayerCanvas")->children()) {
-        if (child->name() == "LoadingIndicator") indicator = child;
-    }
+    SceneObject* indicator = scene.loadingIndicator;
     ASSERT_NE(indicator, nullptr);
     std::int64_t changedAt = 0;
     scene.media->onVideoSetChanged.Add([&](VideoSet& set) {

@@ -73,27 +73,60 @@ AudioDevice::Opened AudioDevice::Finish(ALCdevice* device, const ALCint* attribu
     return {std::move(opened), {}};
 }
 
-AudioDevice::Opened AudioDevice::Open() {
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device)
-        return {nullptr, "Could not open the audio output device"};
+AudioDevice::Opened AudioDevice::Open(const char* deviceName) {
+    ALCdevice* device = alcOpenDevice(deviceName);
+    if (!device) {
+        return {nullptr, deviceName ? "Could not open the audio output device \"" + std::string(deviceName) + "\""
+                                    : std::string("Could not open the audio output device")};
+    }
     return Finish(device, nullptr, false);
 }
 
 std::shared_ptr<AudioDevice> AudioDevice::SharedDefault() {
-    static std::weak_ptr<AudioDevice> shared;
-    static bool reported = false;
-    if (std::shared_ptr<AudioDevice> device = shared.lock())
-        return device;
-    Opened opened = Open();
-    if (!opened.device) {
-        if (!reported)
-            Log::Error(opened.error);
-        reported = true;
+    static const std::shared_ptr<AudioDevice> shared = OpenOrSilent(nullptr);
+    return shared;
+}
+
+std::shared_ptr<AudioDevice> AudioDevice::OpenOrSilent(const char* deviceName) {
+    Opened opened = Open(deviceName);
+    if (opened.device)
+        return opened.device;
+    Opened silent = OpenSilent();
+    if (!silent.device) {
+        Log::Error(opened.error + ", nor a silent one: " + silent.error + "; there is no sound");
         return nullptr;
     }
-    shared = opened.device;
-    return opened.device;
+    Log::Warning(opened.error + "; sound plays silently");
+    return silent.device;
+}
+
+AudioDevice::Opened AudioDevice::OpenSilent(int frequency) {
+    Opened opened = OpenLoopback(frequency);
+    if (opened.device) {
+        opened.device->silent_ = true;
+        opened.device->silentStart_ = std::chrono::steady_clock::now();
+    }
+    return opened;
+}
+
+void AudioDevice::CatchUp() {
+    // A pause longer than this (a stalled process) is not made up, so one call never mixes more.
+    constexpr std::int64_t kMaxCatchUpSeconds = 1;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - silentStart_).count();
+    const auto due = static_cast<std::int64_t>(elapsed * frequency_);
+    std::int64_t frames = due - silentFrames_;
+    if (frames <= 0)
+        return;
+    if (frames > kMaxCatchUpSeconds * frequency_) {
+        silentFrames_ = due - kMaxCatchUpSeconds * frequency_;
+        frames = kMaxCatchUpSeconds * frequency_;
+    }
+    auto render = Extension<LPALCRENDERSAMPLESSOFT>(device_, "alcRenderSamplesSOFT");
+    if (!render)
+        return;
+    silentScratch_.resize(static_cast<size_t>(frames) * 2);
+    render(device_, silentScratch_.data(), static_cast<ALCsizei>(frames));
+    silentFrames_ += frames;
 }
 
 AudioDevice::Opened AudioDevice::OpenLoopback(int frequency) {
@@ -119,7 +152,7 @@ AudioDevice::Opened AudioDevice::OpenLoopback(int frequency) {
 }
 
 std::vector<std::int16_t> AudioDevice::Render(int frames) {
-    if (!loopback_ || frames <= 0)
+    if (!IsLoopback() || frames <= 0)
         return {};
     auto render = Extension<LPALCRENDERSAMPLESSOFT>(device_, "alcRenderSamplesSOFT");
     if (!render)
@@ -131,10 +164,12 @@ std::vector<std::int16_t> AudioDevice::Render(int frames) {
 }
 
 void AudioDevice::MakeCurrent() {
-    if (gCurrent == this)
-        return;
-    alcMakeContextCurrent(context_);
-    gCurrent = this;
+    if (gCurrent != this) {
+        alcMakeContextCurrent(context_);
+        gCurrent = this;
+    }
+    if (silent_)
+        CatchUp();
 }
 
 std::shared_ptr<AlBuffer> AudioDevice::BufferFor(const std::shared_ptr<Media::AudioClip>& clip, bool mono) {

@@ -4,6 +4,12 @@
 // Open() takes the system's default output. OpenLoopback() makes a device that produces sound
 // only when asked through Render(): nothing reaches a speaker and the mixer advances exactly by
 // the frames rendered, so tests step the sound as precisely as the virtual clock steps frames.
+// OpenSilent() stands in for an output the machine does not have: its mixer keeps up with real
+// time and the sound goes nowhere, so clips still play, loop and end as they would be heard.
+//
+// SharedDefault() is the output of the process: the default one, opened once, or a silent one
+// after a single warning when the machine has no sound device (a second attempt would only
+// repeat the sound library's complaints).
 //
 // The listener stands where the camera is: SetListener takes the engine's left-handed pose
 // (z forward) and turns it into OpenAL's right-handed one.
@@ -12,6 +18,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,25 +53,33 @@ public:
         std::string error;
     };
 
-    static Opened Open();
-    // The default output shared by every caller while one of them holds it; null when it can
-    // not be opened (the error is logged the first time only).
+    // The named output, or the system's default one without a name.
+    static Opened Open(const char* deviceName = nullptr);
+    // The output of the process, opened on first use and kept until it ends: the default one,
+    // else a silent one. Null only when OpenAL can make neither.
     static std::shared_ptr<AudioDevice> SharedDefault();
+    // The named output (the default without a name); when it cannot be opened, one warning and
+    // a silent device instead.
+    static std::shared_ptr<AudioDevice> OpenOrSilent(const char* deviceName);
     // Stereo 16-bit output at `frequency` samples per second.
     static Opened OpenLoopback(int frequency = 48000);
+    // A device whose sound goes nowhere, mixed in step with real time.
+    static Opened OpenSilent(int frequency = 48000);
 
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    bool IsLoopback() const { return loopback_; }
+    bool IsLoopback() const { return loopback_ && !silent_; }
+    bool IsSilent() const { return silent_; }
     int Frequency() const { return frequency_; }
 
     // Mixes the next `frames` stereo frames of a loopback device (interleaved left, right);
-    // empty for a device that plays to a speaker.
+    // empty for a device that plays to a speaker or to nowhere.
     std::vector<std::int16_t> Render(int frames);
 
-    // Makes this device's context the one that OpenAL calls go to.
+    // Makes this device's context the one that OpenAL calls go to; a silent device first mixes
+    // the time that has passed since it last did.
     void MakeCurrent();
 
     // The buffer holding `clip`'s samples, made once and shared while voices hold it; `mono`
@@ -86,11 +101,18 @@ private:
         std::weak_ptr<AlBuffer> buffer;
     };
 
+    void CatchUp();
+
     ALCdevice* device_;
     ALCcontext* context_;
     bool loopback_;
     int frequency_;
     std::vector<CachedBuffer> buffers_;
+    // A silent device: when it started and how many frames it has mixed since.
+    bool silent_ = false;
+    std::chrono::steady_clock::time_point silentStart_{};
+    std::int64_t silentFrames_ = 0;
+    std::vector<std::int16_t> silentScratch_;
 };
 
 // OpenAL's coordinates of a point given in the engine's.

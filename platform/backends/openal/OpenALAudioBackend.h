@@ -9,9 +9,9 @@
 // it, chosen when the voice starts from the beginning or after a stop; a voice that is not
 // spatial plays the clip's own channels, heard alike wherever the listener stands.
 //
-// A backend made without a device plays on the system's default output, opened once and shared
-// by all such backends while any of them lives. Install() hands a backend on a given device to
-// every AudioSource made from then on:
+// A backend made without a device plays on the process's output (AudioDevice::SharedDefault:
+// the default one, opened once, or a silent one when the machine has none). Install() hands a
+// backend on a given device to every AudioSource made from then on:
 //
 //     MediaBackends::SetAudioFactory([] { return std::make_unique<OpenAL::OpenALAudioBackend>(); });
 //     OpenAL::OpenALAudioBackend::Install(OpenAL::AudioDevice::OpenLoopback().device);

@@ -227,6 +227,80 @@ TEST(ImageTest, BadInputGivesAClearError) {
     }
 }
 
+// A header may claim any size within the limits; a file far too short for it is refused from
+// the header, before the pixels are allocated, while real pictures that pack very well still
+// decode.
+TEST(ImageTest, AHeaderClaimingMoreThanItsDataCanHoldIsRefusedBeforeAllocating) {
+    const Bytes smallPng =
+        EncodePng({.width = 2, .height = 2, .colorType = PNG_COLOR_TYPE_GRAY, .rows = {1, 2, 3, 4}});
+    Bytes tallPng = smallPng;
+    Testing::PatchPngSize(tallPng, 16384, 8192);
+    Bytes rgbaPng =
+        EncodePng({.width = 1, .height = 1, .colorType = PNG_COLOR_TYPE_RGB_ALPHA, .rows = {1, 2, 3, 4}});
+    Testing::PatchPngSize(rgbaPng, 4000, 4000);
+    Bytes hugePng = smallPng;
+    Testing::PatchPngSize(hugePng, 30000, 30000);
+    const Bytes smallJpeg = EncodeJpeg(16, 16, JpegKind::Gray, Flat(16, 16, {1}));
+    Bytes bigJpeg = smallJpeg;
+    Testing::PatchJpegSize(bigJpeg, 8192, 8192);
+    Bytes bigProgressive = EncodeJpeg(16, 16, JpegKind::Gray, Flat(16, 16, {1}), 100, true);
+    Testing::PatchJpegSize(bigProgressive, 8192, 8192);
+    Bytes hugeJpeg = smallJpeg;
+    Testing::PatchJpegSize(hugeJpeg, 30000, 30000);
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string error;  // exact, or the start of it when it ends in ": " or "holds "
+    };
+    const Case cases[] = {
+        // 8192 rows of 1 + 16384 bytes, at most 1032 to one byte of deflate.
+        {"png 16384x8192 gray", tallPng,
+         "Image is cut short: a 16384x8192 picture needs at least 130064 bytes of data, the file holds "},
+        {"png 4000x4000 rgba", rgbaPng,
+         "Image is cut short: a 4000x4000 picture needs at least 62020 bytes of data, the file holds "},
+        {"png 30000x30000", hugePng, "Image is too large: 30000x30000"},
+        // 1024 x 1024 blocks of at least two bits.
+        {"jpeg 8192x8192 gray", bigJpeg,
+         "Image is cut short: a 8192x8192 picture needs at least 262144 bytes of data, the file holds "},
+        {"progressive jpeg 8192x8192", bigProgressive, "JPEG image is damaged: "},
+        {"jpeg 30000x30000", hugeJpeg, "Image is too large: 30000x30000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 1000u);
+        const DecodedImage image = DecodeImage(c.bytes);
+        EXPECT_FALSE(image.ok());
+        EXPECT_TRUE(image.texture.rgba.empty());
+        if (c.error.ends_with("holds ")) {
+            ASSERT_TRUE(image.error.starts_with(c.error)) << image.error;
+            // What follows the header, never more than the file.
+            const std::string held = image.error.substr(c.error.size());
+            ASSERT_FALSE(held.empty());
+            EXPECT_LT(std::stoul(held), c.bytes.size());
+        } else if (c.error.ends_with(": ")) {
+            EXPECT_TRUE(image.error.starts_with(c.error)) << image.error;
+        } else {
+            EXPECT_EQ(image.error, c.error);
+        }
+    }
+
+    // Flat pictures pack about as densely as their formats allow, and still decode.
+    const Bytes flatPng = EncodePng({.width = 4096,
+                                     .height = 2048,
+                                     .colorType = PNG_COLOR_TYPE_GRAY,
+                                     .rows = Bytes(std::size_t{4096} * 2048, 7)});
+    DecodedImage png = DecodeImage(flatPng);
+    ASSERT_TRUE(png.ok()) << png.error << " (" << flatPng.size() << " bytes)";
+    EXPECT_EQ(png.texture.width, 4096);
+    EXPECT_EQ(png.texture.rgba[4 * 4096 * 2047], 7);
+    const Bytes flatJpeg = EncodeJpeg(1024, 1024, JpegKind::Gray, Flat(1024, 1024, {9}), 50);
+    DecodedImage jpeg = DecodeImage(flatJpeg);
+    ASSERT_TRUE(jpeg.ok()) << jpeg.error << " (" << flatJpeg.size() << " bytes)";
+    EXPECT_EQ(jpeg.texture.height, 1024);
+    EXPECT_NEAR(jpeg.texture.rgba[4 * 1024 * 1023], 9, 2);
+}
+
 TEST(ImageTest, LoadImageFileNamesThePathInItsErrors) {
     Lumo::Testing::TempDir dir;
     const Bytes png =

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
+
+#include "platform/core/LogCapture.h"
 
 namespace {
 
@@ -158,7 +161,7 @@ TEST(JsonTest, MissingMembersAndNullsKeepDefaultsAndUnknownMembersAreIgnored) {
     partial.i = 9;
     partial.inner.s = "changed";
     Sample nullElements;
-    nullElements.inners = {{5, "x"}, {1, "x"}};
+    nullElements.inners = {{1, "x"}};
     nullElements.numbers = {0, 4};
     const Case cases[] = {
         {"{}", Sample{}},
@@ -171,6 +174,143 @@ TEST(JsonTest, MissingMembersAndNullsKeepDefaultsAndUnknownMembersAreIgnored) {
     for (const auto& c : cases) {
         EXPECT_EQ(Json::Parse<Sample>(c.text), c.expected) << c.text;
     }
+}
+
+struct Outer {
+    std::string name;
+    std::vector<Inner> inners;
+    std::vector<Sample> samples;
+    template <class V>
+    void Visit(V&& v) {
+        v("name", name);
+        v("inners", inners);
+        v("samples", samples);
+    }
+};
+
+// A null stands for no record: it is left out of the list, with a warning that names where it
+// stood, and the records around it keep their order.
+TEST(JsonTest, ANullInAListOfRecordsIsLeftOutWithAWarning) {
+    struct Case {
+        const char* text;
+        std::vector<std::int32_t> innerValues;            // a of each inner, in order
+        std::vector<std::size_t> samplesInnersSizes;      // inners of each sample
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {R"({"inners": [null]})", {}, {}, {R"(JSON member "inners[0]" is null; the entry is left out)"}},
+        {R"({"inners": [{"a": 1}, null, {"a": 3}, null]})",
+         {1, 3},
+         {},
+         {R"(JSON member "inners[1]" is null; the entry is left out)",
+          R"(JSON member "inners[3]" is null; the entry is left out)"}},
+        {R"({"samples": [null, {"inners": [{"a": 2}, null]}], "inners": []})",
+         {},
+         {1},
+         {R"(JSON member "samples[0]" is null; the entry is left out)",
+          R"(JSON member "samples[1].inners[1]" is null; the entry is left out)"}},
+        {R"({"inners": null, "samples": [{"numbers": [null], "weights": {"w": null}}]})", {}, {0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Lumo::Log::LogCapture log;
+        const Outer outer = Json::Parse<Outer>(c.text);
+        std::vector<std::int32_t> values;
+        for (const Inner& inner : outer.inners) values.push_back(inner.a);
+        EXPECT_EQ(values, c.innerValues);
+        std::vector<std::size_t> sizes;
+        for (const Sample& sample : outer.samples) sizes.push_back(sample.inners.size());
+        EXPECT_EQ(sizes, c.samplesInnersSizes);
+        EXPECT_EQ(log.Messages(Lumo::Log::Level::Warning), c.warnings);
+    }
+}
+
+// Texts of every size read right one after another on one thread, whatever came before them
+// (a larger text, a smaller one, a failure).
+TEST(JsonTest, ParsesInARowEachReadTheirOwnText) {
+    auto text = [](int count, std::int32_t base) {
+        std::string t = R"({"name": "n)" + std::to_string(count) + R"(", "inners": [)";
+        for (int i = 0; i < count; ++i) t += (i ? ", " : "") + std::string(R"({"a": )") + std::to_string(base + i) + "}";
+        return t + "]}";
+    };
+    for (int count : {2000, 1, 0, 50000, 3, 2000}) {
+        SCOPED_TRACE(count);
+        const Outer outer = Json::Parse<Outer>(text(count, count));
+        EXPECT_EQ(outer.name, "n" + std::to_string(count));
+        ASSERT_EQ(outer.inners.size(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) ASSERT_EQ(outer.inners[static_cast<std::size_t>(i)].a, count + i);
+        EXPECT_THROW(Json::Parse<Outer>(R"({"name": "cut)"), JsonError);
+        EXPECT_THROW(Json::Parse<Outer>(R"({"inners": [{"a": "x"}]})"), JsonError);
+    }
+}
+
+// A record whose reading parses another text on the way (as a field holding JSON of its own
+// would): the outer text's later members still read from the outer text, and an error in the
+// inner one names the inner member only. Only ever read.
+struct Nesting {
+    std::int32_t before = 0;
+    Inner nested;
+    std::string nestedError;
+    std::int32_t after = 0;
+    std::string innerText;
+
+    template <class V>
+    void Visit(V&& v) {
+        v("before", before);
+        if (!innerText.empty()) {
+            try {
+                nested = Json::Parse<Inner>(innerText);
+            } catch (const JsonError& e) {
+                nestedError = e.what();
+            }
+        }
+        v("after", after);
+    }
+};
+
+TEST(JsonTest, AParseInsideAReadLeavesTheOuterTextIntact) {
+    struct Case {
+        std::string inner;
+        Inner nested;
+        std::string error;
+    };
+    const std::string large = R"({"s": ")" + std::string(100000, 'y') + R"(", "a": 8})";
+    const Case cases[] = {
+        {R"({"a": 7, "s": "inner"})", {7, "inner"}, ""},
+        {large, {8, std::string(100000, 'y')}, ""},
+        {R"({"a": "seven"})", {}, R"(JSON member "a" must be an integer)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inner.substr(0, 30));
+        Nesting record;
+        record.innerText = c.inner;
+        Json::ParseInto(R"({"before": 1, "after": 2, "pad": [1, 2, 3, {"x": "some more text to move things"}]})",
+                        record);
+        EXPECT_EQ(record.before, 1);
+        EXPECT_EQ(record.after, 2);
+        EXPECT_EQ(record.nested, c.nested);
+        EXPECT_EQ(record.nestedError, c.error);
+    }
+}
+
+// Each thread reads with its own parser.
+TEST(JsonTest, ThreadsParseAtTheSameTime) {
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int round = 0; round < 200; ++round) {
+                const int value = t * 1000 + round;
+                std::string text = R"({"name": ")" + std::string(static_cast<std::size_t>(round % 7) * 100, 'z') +
+                                   R"(", "inners": [{"a": )" + std::to_string(value) + "}]}";
+                const Outer outer = Json::Parse<Outer>(text);
+                if (outer.inners.size() != 1 || outer.inners[0].a != value)
+                    ++wrong[static_cast<std::size_t>(t)];
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(JsonTest, ParseIntoStartsFromTheCallersRecord) {

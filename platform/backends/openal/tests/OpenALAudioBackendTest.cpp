@@ -331,5 +331,54 @@ TEST(OpenALDeviceTest, TheDefaultOutputPlaysOnTheNullDriver) {
     EXPECT_EQ(voice->Time(), 0);
 }
 
+// The process opens its output once, however many backends and callers ask for it.
+TEST(OpenALDeviceTest, TheSharedOutputIsOpenedOncePerProcess) {
+    ASSERT_TRUE(kNullDriver);
+    Log::LogCapture log;
+    const std::shared_ptr<AudioDevice> first = AudioDevice::SharedDefault();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->IsSilent()) << "the null driver is an output";
+    {
+        OpenALAudioBackend a, b;
+        EXPECT_EQ(AudioDevice::SharedDefault(), first);
+    }
+    // Still the same device after every backend has gone.
+    EXPECT_EQ(AudioDevice::SharedDefault(), first);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+// An output that cannot be opened gives one warning, then sound that plays to nowhere: voices
+// start, pause, stop and loop as they would on a speaker.
+TEST(OpenALDeviceTest, AMissingOutputGivesOneWarningAndSilentSound) {
+    const auto* files = Testing::SharedAudioFiles();
+    if (!files)
+        GTEST_SKIP() << "ffmpeg is missing or could not make the test sounds";
+    Log::LogCapture log;
+    const std::shared_ptr<AudioDevice> device = AudioDevice::OpenOrSilent("Lumo test: no such output");
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(device->IsSilent());
+    EXPECT_FALSE(device->IsLoopback());
+    EXPECT_TRUE(device->Render(100).empty()) << "nobody else mixes a silent device";
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].level, Log::Level::Warning);
+    EXPECT_EQ(log.Entries()[0].message,
+              "Could not open the audio output device \"Lumo test: no such output\"; sound plays silently");
+
+    OpenALAudioBackend backend(device);
+    const std::shared_ptr<Media::AudioClip> clip = LoadAudioClip(files->vorbis).clip;
+    for (int round = 0; round < 3; ++round) {
+        auto voice = backend.CreateVoice(clip);
+        ASSERT_TRUE(voice);
+        voice->SetLooping(true);
+        voice->Play();
+        EXPECT_TRUE(voice->IsPlaying());
+        voice->Pause();
+        EXPECT_TRUE(voice->IsPaused());
+        voice->Stop();
+        EXPECT_FALSE(voice->IsPlaying());
+    }
+    EXPECT_EQ(log.Entries().size(), 1u) << "voices on the silent device say nothing more";
+}
+
 }  // namespace
 }  // namespace Lumo::OpenAL
