@@ -78,6 +78,15 @@ if(LUMO_SANITIZE)
   add_compile_options(-g1)
 endif()
 
+# In the optimized flavour with debug info, the test programs keep line tables only: most of
+# their locals are optimized out there anyway, and full debug info costs about a third more
+# compile time for the GoogleTest-heavy files. The program and the libraries keep full debug info.
+function(lumo_test_debug_info target)
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${target} PRIVATE -g1)
+  endif()
+endfunction()
+
 # Precompiled headers. Every test parses GoogleTest and gmock; every file parses a handful of
 # standard headers. One PCH target each for the tests and for the libraries is compiled once per
 # build folder and reused by all targets of its kind, so the flags that make a PCH usable
