@@ -57,7 +57,7 @@ if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
   endif()
 endif()
 
-# mold links the test programs several times faster than ld.bfd; lld is the second choice.
+# Some thirty test programs are linked per flavour: mold (or else lld) does it faster than ld.bfd.
 if(LUMO_FAST_LINKER)
   include(CheckLinkerFlag)
   foreach(lumo_linker mold lld)
@@ -72,8 +72,8 @@ if(LUMO_FAST_LINKER)
 endif()
 
 # The sanitizer flavour is there to run the tests, not to be stepped through: line tables (for
-# the sanitizers' stack traces) are enough, and full debug info roughly doubles what the
-# compiler writes and the linker reads. The last -g option given wins.
+# the sanitizers' stack traces) are enough, and full debug info only adds to what the compiler
+# writes and the linker reads. The last -g option given wins.
 if(LUMO_SANITIZE)
   add_compile_options(-g1)
 endif()
