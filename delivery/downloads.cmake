@@ -11,4 +11,4 @@ lumo_add_test(lumo_download_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadFaultTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkWatcherTest.cpp
-  DEPS lumo)
+  DEPS lumo lumo_testing_http)
