@@ -1,6 +1,10 @@
 #include "platform/testing/ContentStore.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -337,6 +341,36 @@ void ContentStore::Serve(const httplib::Request& request, httplib::Response& res
                 });
             return;
     }
+}
+
+UnansweredPort::UnansweredPort() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener_, 0) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("unanswered port: could not listen on 127.0.0.1");
+    port_ = ntohs(address.sin_port);
+    // Connections that fill the queue; later ones get no answer to their first packet.
+    for (int i = 0; i < 4; ++i) {
+        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (filler < 0)
+            continue;
+        (void)::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fillers_.push_back(filler);
+    }
+}
+
+UnansweredPort::~UnansweredPort() {
+    for (const int filler : fillers_) ::close(filler);
+    if (listener_ >= 0)
+        ::close(listener_);
+}
+
+std::string UnansweredPort::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 }  // namespace Lumo::Testing

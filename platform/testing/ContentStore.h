@@ -119,4 +119,22 @@ private:
     std::optional<std::uint64_t> pauseAt_;
 };
 
+// A loopback port that never lets a connection be made: it listens, but its queue of waiting
+// connections is full and nothing accepts them, so a client waits for its connect time-out.
+class UnansweredPort {
+public:
+    UnansweredPort();
+    ~UnansweredPort();
+    UnansweredPort(const UnansweredPort&) = delete;
+    UnansweredPort& operator=(const UnansweredPort&) = delete;
+
+    // "http://127.0.0.1:PORT" + path.
+    std::string Url(const std::string& path) const;
+
+private:
+    int listener_ = -1;
+    std::vector<int> fillers_;
+    int port_ = 0;
+};
+
 }  // namespace Lumo::Testing
