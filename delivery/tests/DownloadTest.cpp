@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "delivery/CacheUtils.h"
 #include "delivery/FileDownload.h"
 #include "delivery/FileDownloadManager.h"
+#include "delivery/FileDownloadPartial.h"
 #include "delivery/ProgressNotification.h"
 #include "delivery/tests/DownloadTestSupport.h"
 #include "platform/core/LogCapture.h"
@@ -261,6 +265,65 @@ TEST_F(DownloadTest, DestroyingTheManagerPausesRunningDownloadsAndKeepsTheirPart
     }
     EXPECT_EQ(Lumo::Cache::FileDownloadManager::instance(), nullptr);
     EXPECT_EQ(Lumo::Cache::Downloader::instance(), nullptr);
+}
+
+TEST_F(DownloadTest, AFileThatChangedOnTheServerIsFetchedWholeInsteadOfContinued) {
+    // A paused download leaves a partial with the validator of the file as it was then.
+    store_.SetFault(ContentStore::Fault::Trickle);
+    store_.SetTrickle(1000, 2);
+    Outcome paused;
+    auto first = Start(paused, true);
+    ASSERT_TRUE(RunUntil([&] { return first->writtenBytesLength >= 3000; }));
+    first->Pause();
+    const std::string oldTag = store_.ETag(kClipFile);
+    // The server's file changes, also in size, before the resume.
+    const std::string changed = RandomContent(15000, 42);
+    store_.Put(kClipFile, changed);
+    ASSERT_NE(store_.ETag(kClipFile), oldTag);
+    store_.SetFault(ContentStore::Fault::None);
+
+    LogCapture log;
+    Outcome outcome;
+    auto download = Start(outcome, true);
+    ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
+    const auto request = store_.Requests().back();
+    EXPECT_EQ(request.ifRange, oldTag);
+    EXPECT_EQ(request.range, "bytes=" + std::to_string(first->writtenBytesLength) + "-");
+    EXPECT_EQ(outcome.result, DownloadResult::Success);
+    EXPECT_EQ(download->ResponseCode(), 200);
+    EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(changed)) << "no mix of the two versions";
+    EXPECT_TRUE(log.Contains(Level::Warning,
+                             "Server sent the whole file instead of the range, rewriting: " + CachePath(kClipFile)));
+}
+
+TEST_F(DownloadTest, StalePartialsAreRemovedWhenTheManagerStarts) {
+    struct Case {
+        std::string endpoint;
+        int ageDays;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"/videos/a/old.mp4.part", 8, true},
+        {"/videos/a/old.mp4.part.info", 8, true},
+        {"/videos/b/recent.mp4.part", 2, false},
+        {"/videos/b/recent.mp4.part.info", 2, false},
+        {"/videos/b/orphan.mp4.part.info", 0, true},  // its partial is gone
+        {"/videos/c/complete.mp4", 30, false},        // a cached file, however old, is not a partial
+    };
+    for (const auto& c : cases) {
+        const std::string path = PutInCache(c.endpoint, "some bytes of a download");
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
+                                                   std::chrono::hours(24 * c.ageDays));
+    }
+    manager_->gameObject().Destroy();
+    engine_.Frame();
+    LogCapture log;
+    engine_.CreateObject("New downloads").AddComponent<Lumo::Cache::FileDownloadManager>();
+    for (const auto& c : cases) {
+        EXPECT_EQ(Lumo::IO::Files::Exists(CachePath(c.endpoint)), !c.removed) << c.endpoint;
+        EXPECT_EQ(log.Contains(Level::Info, "Removed an unfinished download: " + CachePath(c.endpoint)), c.removed)
+            << c.endpoint;
+    }
 }
 
 TEST_F(DownloadTest, EmptyUrlStartsNothingAndCallsNoListener) {
