@@ -97,11 +97,13 @@ TEST_F(NetworkWatcherTest, AStalledProbeIsTheOnlyOneInFlightUntilItEnds) {
     store_.HoldResponses();
     LogCapture log;
     AddWatcher(store_.Url(kProbe));
+    ASSERT_TRUE(RunUntil([&] { return store_.RequestCount(kProbe) == 1; }));
     // A minute of rounds (twelve at the offline interval) while the store keeps its answer back.
     const double until = engine_.time().realtimeSinceStartup + 60;
     while (engine_.time().realtimeSinceStartup < until) engine_.Frame();
-    EXPECT_EQ(store_.RequestCount(kProbe), 1u) << "one connection, not one per round";
-    EXPECT_EQ(log.Count("Creating file: " + CachePath(kProbe)), 1u);
+    // Each probe logs its start at once, so this count cannot lag behind the network.
+    EXPECT_EQ(log.Count("Creating file: " + CachePath(kProbe)), 1u) << "one probe, not one per round";
+    EXPECT_EQ(store_.RequestCount(kProbe), 1u) << "one connection";
     EXPECT_FALSE(Lumo::Cache::InternetWatcher::InternetAvailable());
 
     store_.ReleaseResponses();
