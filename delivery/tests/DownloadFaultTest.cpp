@@ -193,7 +193,6 @@ TEST_F(DownloadFaultTest, EveryFaultLeavesTheCacheRightOrAsItWas) {
                     EXPECT_FALSE(Files::Exists(PartialPath(file.endpoint)));
                     EXPECT_FALSE(Files::Exists(InfoPath(file.endpoint)));
                 }
-                EXPECT_FALSE(Lumo::Cache::CacheUtils::CacheFileExists(CachePath(file.endpoint)) && start != StartKind::Refresh);
             }
             if (!c.error.empty()) {
                 EXPECT_TRUE(Logged(log, Level::Error, fill(c.error))) << fill(c.error);

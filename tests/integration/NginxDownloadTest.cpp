@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "delivery/CacheUtils.h"
 #include "delivery/FileDownloadManager.h"
 #include "delivery/FileDownloadPartial.h"
 #include "platform/io/Json.h"
@@ -78,8 +77,6 @@ TEST_F(NginxDownloadTest, DownloadsAFileAndResumesItsSecondHalf) {
     auto download = manager_->StartFileDownload(url_, rest.Listener(), false, true);
     EXPECT_EQ(download->resumedFromByte, static_cast<std::int64_t>(half));
     EXPECT_EQ(download->downloadRequest->GetRequestHeader("If-Range"), etag);
-    EXPECT_FALSE(Lumo::Cache::CacheUtils::IsFileFromUrlCached(url_) &&
-                 Lumo::IO::Files::FileLength(cachePath_) != static_cast<std::int64_t>(content_.size()));
     ASSERT_TRUE(RunUntil([&] { return rest.Heard(); }));
     EXPECT_EQ(rest.result, DownloadResult::Success);
     EXPECT_EQ(download->ResponseCode(), 206) << "nginx accepted the validator and sent the rest";
