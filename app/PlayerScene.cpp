@@ -78,7 +78,10 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     // Content delivery: downloads, the internet watcher, the packed asset sources and the
     // migration of an older cache layout. They live for the whole run.
     SceneObject& downloads = Prepare(engine, "FileDownloadManager");
-    downloads.AddComponent<Cache::FileDownloadManager>().connectionTimeOut = settings.connectionTimeOut;
+    auto& manager = downloads.AddComponent<Cache::FileDownloadManager>();
+    manager.connectionTimeOut = settings.connectionTimeOut;
+    manager.connectTimeOut = settings.connectTimeOut;
+    manager.noDataTimeOut = settings.noDataTimeOut;
     downloads.SetActive(true);
 
     if (!settings.networkWatcherFileUrl.empty()) {

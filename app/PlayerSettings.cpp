@@ -124,6 +124,8 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Get("delivery", "availableWatchTime", s.availableWatchTime);
     r.Get("delivery", "notAvailableWatchTime", s.notAvailableWatchTime);
     r.Get("delivery", "connectionTimeOut", s.connectionTimeOut);
+    r.Get("delivery", "connectTimeOut", s.connectTimeOut);
+    r.Get("delivery", "noDataTimeOut", s.noDataTimeOut);
     r.Get("delivery", "applicationIdentifier", s.applicationIdentifier);
     r.Path("delivery", "expansionFilesDirectory", s.expansionFilesDirectory);
     r.Path("delivery", "builtInResourcesPath", s.builtInResourcesPath);
@@ -163,6 +165,8 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
         range = "window.pitchLimit must be at least 0 and below 90";
     if (!(s.windowFrameRate >= 0))
         range = "window.frameRate must not be negative";
+    if (!(s.connectTimeOut > 0) || !(s.noDataTimeOut > 0))
+        range = "delivery.connectTimeOut and delivery.noDataTimeOut must be above 0";
     if (range) {
         error = path + ": " + range;
         return std::nullopt;

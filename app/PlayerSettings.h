@@ -53,6 +53,8 @@ struct PlayerSettings {
     float availableWatchTime = 15;      // seconds between probes while online
     float notAvailableWatchTime = 5;    // and while offline
     float connectionTimeOut = 10;
+    float connectTimeOut = 10;  // seconds a download may take to connect
+    float noDataTimeOut = 30;   // seconds a download may go without receiving a byte
     std::string applicationIdentifier = "org.lumo.player";
     std::string expansionFilesDirectory;
     std::string builtInResourcesPath;

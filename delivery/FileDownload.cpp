@@ -19,6 +19,32 @@ bool IsSuccessStatus(long status) {
     return status >= 200 && status <= 299;
 }
 
+// The URL without what must not reach a log: user name and password, query and fragment (signed
+// URLs carry their tokens there).
+std::string UrlForLog(const std::string& url) {
+    std::string shown = url.substr(0, url.find_first_of("?#"));
+    const size_t authority = shown.find("://");
+    if (authority != std::string::npos) {
+        const size_t start = authority + 3;
+        const size_t at = shown.find('@', start);
+        if (at != std::string::npos && at < shown.find('/', start))
+            shown.erase(start, at + 1 - start);
+    }
+    return shown;
+}
+
+// The validator a resume can send in If-Range: a strong ETag, else the Last-Modified date.
+std::string ValidatorOf(const IO::HttpRequest& request) {
+    const std::string etag = request.GetResponseHeader("ETag");
+    if (!etag.empty() && !etag.starts_with("W/"))
+        return etag;
+    return request.GetResponseHeader("Last-Modified");
+}
+
+std::string DescribeContentRange(const std::string& value) {
+    return value.empty() ? "no Content-Range" : "Content-Range: " + value;
+}
+
 }  // namespace
 
 std::shared_ptr<FileDownload> FileDownload::Create() {
@@ -47,12 +73,12 @@ void FileDownload::StartDownload() {
         return;
     }
     if (running_) {
-        Log::Warning("Download is already running: " + url);
+        Log::Warning("Download is already running: " + UrlForLog(url));
         return;
     }
     FileDownloadManager* manager = FileDownloadManager::instance();
     if (manager == nullptr) {
-        Log::Error("No download manager to run the download of " + url);
+        Log::Error("No download manager to run the download of " + UrlForLog(url));
         running_ = true;
         result = DownloadResult::Error;
         Finalize(false);
@@ -74,18 +100,9 @@ void FileDownload::StartDownload() {
 
 Routine FileDownload::Transfer(std::shared_ptr<FileDownload> keepAlive) {
     (void)keepAlive;
-    fileDataTotalByteLength = 0;
-    downloadDataTotalMegabyteLength = 0;
-    resumedFromByte = 0;
-    notificationID = 0;
-    writtenBytesLength = 0;
     result = DownloadResult::InProgress;
-    responseCode_ = 0;
-    errorBody_.clear();
-    rangeRequested_ = false;
-    responseAdopted_ = false;
-    appendToFile_ = false;
-    lengthAnnounced_ = false;
+    notificationID = 0;
+    static_cast<FileDownloadAttempt&>(*this) = FileDownloadAttempt();
 
     bool directoryReady = false;
     try {
@@ -103,102 +120,206 @@ Routine FileDownload::Transfer(std::shared_ptr<FileDownload> keepAlive) {
     }
     filename = std::filesystem::path(localPath).filename().string();
 
+    // A range answer that does not fit ends the first attempt; the second asks for no range, so
+    // it cannot end the same way.
+    for (bool mayResume = allowResuming;; mayResume = false) {
+        BeginAttempt(mayResume);
+        const std::shared_ptr<IO::HttpRequest> request = downloadRequest;
+        request->Send();
+        initiationTime = Time().realtimeSinceStartup;
+        // The lambda holds a plain pointer: the local above keeps the request alive, and GCC 12
+        // mishandles owning captures in temporaries of a co_await expression.
+        IO::HttpRequest* pending = request.get();
+        co_await WaitUntil([pending] { return pending->IsDone(); });
+
+        ConcludeEndedBody();
+        if (restartFromZero_ && mayResume)
+            continue;
+        while (result == DownloadResult::InProgress && !CheckResponse()) co_await NextFrame();
+        break;
+    }
+    Finalize(false);
+}
+
+void FileDownload::BeginAttempt(bool mayResume) {
+    if (downloadHandler) {
+        downloadHandler->receiveData.RemoveAll();
+        downloadHandler->receiveDownloadLength.RemoveAll();
+    }
+    if (downloadRequest)
+        downloadRequest->Abort();
+    static_cast<FileDownloadAttempt&>(*this) = FileDownloadAttempt();
+    partial_ = FileDownloadPartial(localPath);
+
     downloadBytes.assign(downloadBytesLength, 0);
     downloadHandler = std::make_shared<FileDownloadHandler>(std::span<std::uint8_t>(downloadBytes));
     downloadHandler->receiveData.Add([this] { ReceiveBytes(); });
-    downloadHandler->receiveDownloadLength.Add(
-        [this](std::int64_t length) { ReceiveDownloadLength(length); });
+    downloadHandler->receiveDownloadLength.Add([this](std::int64_t length) { ReceiveDownloadLength(length); });
     downloadRequest = IO::HttpRequest::Get(url);
     downloadRequest->SetReceiveHandler(downloadHandler);
-    if (allowResuming && CacheUtils::IsFileFromUrlCached(url)) {
-        Log::Info("Appending file: " + localPath);
-        resumedFromByte = CacheUtils::CachedOnlineFileSize(url);
-        downloadRequest->SetRequestHeader("Range", "bytes=" + std::to_string(resumedFromByte) + "-");
-        rangeRequested_ = true;
-    } else {
-        Log::Info("Creating file: " + localPath);
+    if (const FileDownloadManager* manager = FileDownloadManager::instance())
+        downloadRequest->SetTimeouts(manager->connectTimeOut, manager->noDataTimeOut);
+
+    if (mayResume) {
+        // A partial of 10 bytes or fewer is not worth a range, like a cache file of that size.
+        if (CacheUtils::CacheFileExists(partial_.PartialPath())) {
+            base_ = Base::Partial;
+            resumedFromByte = partial_.Size();
+            known_ = partial_.ReadInfo();
+        } else if (CacheUtils::IsFileFromUrlCached(url)) {
+            base_ = Base::CacheFile;
+            resumedFromByte = CacheUtils::CachedOnlineFileSize(url);
+        }
     }
-
-    const std::shared_ptr<IO::HttpRequest> request = downloadRequest;
-    request->Send();
-    initiationTime = Time().realtimeSinceStartup;
-    // The lambda holds a plain pointer: the local above keeps the request alive, and GCC 12
-    // mishandles owning captures in temporaries of a co_await expression.
-    IO::HttpRequest* pending = request.get();
-    co_await WaitUntil([pending] { return pending->IsDone(); });
-
-    ConcludeEndedBody();
-    while (result == DownloadResult::InProgress && !CheckResponse()) co_await NextFrame();
-    Finalize(false);
+    if (base_ == Base::None) {
+        Log::Info("Creating file: " + localPath);
+        return;
+    }
+    Log::Info("Appending file: " + localPath);
+    downloadRequest->SetRequestHeader("Range", "bytes=" + std::to_string(resumedFromByte) + "-");
+    if (known_ && !known_->validator.empty())
+        downloadRequest->SetRequestHeader("If-Range", known_->validator);
 }
 
 void FileDownload::AdoptResponse() {
     if (responseAdopted_ || !downloadRequest || !downloadRequest->HasResponse())
         return;
     responseAdopted_ = true;
-    responseCode_ = downloadRequest->ResponseCode();
-    appendToFile_ = rangeRequested_ && responseCode_ == 206;
-    if (rangeRequested_ && responseCode_ == 200 && resumedFromByte > 0) {
-        // The server ignored the range: what comes is the whole file, not its continuation.
+    IO::HttpRequest& request = *downloadRequest;
+    responseCode_ = request.ResponseCode();
+    const std::string contentRange = request.GetResponseHeader("Content-Range");
+
+    if (responseCode_ == 206) {
+        std::string mismatch = RangeMismatch();
+        if (mismatch.empty() && base_ == Base::CacheFile)
+            mismatch = "The cached file is shorter than the server's";
+        if (mismatch.empty()) {
+            appendToPartial_ = true;
+            return;
+        }
+        if (base_ == Base::None) {
+            // Nothing was asked for, so there is no range to fall back from.
+            result = DownloadResult::Error;
+            Log::Error("Server sent a part that was not asked for (" + DescribeContentRange(contentRange) +
+                       "): " + UrlForLog(url));
+        } else {
+            Log::Warning(mismatch + " (" + DescribeContentRange(contentRange) +
+                         "), downloading it again from the start: " + localPath);
+            restartFromZero_ = true;
+        }
+        request.Abort();
+        return;
+    }
+    if (responseCode_ == 416 && base_ != Base::None) {
+        const auto range = IO::Http::ParseContentRange(contentRange);
+        if (range && range->first < 0 && range->total == resumedFromByte)
+            return;
+        Log::Warning("Server's size is not the local file's " + std::to_string(resumedFromByte) + " bytes (" +
+                     DescribeContentRange(contentRange) + "), downloading it again from the start: " + localPath);
+        restartFromZero_ = true;
+        return;
+    }
+    if (base_ != Base::None && responseCode_ == 200 && resumedFromByte > 0) {
+        // The server ignored the range, or the file changed since the partial was begun: what
+        // comes is the whole file, not its continuation.
         Log::Warning("Server sent the whole file instead of the range, rewriting: " + localPath);
         resumedFromByte = 0;
     }
 }
 
+std::string FileDownload::RangeMismatch() const {
+    const IO::HttpRequest& request = *downloadRequest;
+    const auto range = IO::Http::ParseContentRange(request.GetResponseHeader("Content-Range"));
+    if (!range || range->first < 0)
+        return "Range answer without a usable Content-Range";
+    const std::int64_t knownTotal = known_ ? known_->total : 0;
+    const std::int64_t length = request.ContentLength();
+    const bool fits = range->first == resumedFromByte &&
+                      (length < 0 || length == range->last - range->first + 1) &&
+                      (range->total < 0 || range->last == range->total - 1) &&
+                      (knownTotal <= 0 || range->total < 0 || range->total == knownTotal);
+    return fits ? std::string() : "Range answer does not continue the file";
+}
+
 void FileDownload::ReceiveDownloadLength(std::int64_t downloadTotalLength) {
     AdoptResponse();
+    if (restartFromZero_)
+        return;
     lengthAnnounced_ = true;
     fileDataTotalByteLength = resumedFromByte + downloadTotalLength;
     downloadDataTotalMegabyteLength = fileDataTotalByteLength / CacheUtils::MEGABYTE;
 }
 
+void FileDownload::OpenPartial() {
+    FileDownloadPartial::Info info;
+    info.validator = ValidatorOf(*downloadRequest);
+    if (lengthAnnounced_) {
+        info.total = fileDataTotalByteLength;
+    } else if (const auto range =
+                   IO::Http::ParseContentRange(downloadRequest->GetResponseHeader("Content-Range"))) {
+        info.total = std::max<std::int64_t>(0, range->total);
+    }
+    partial_.Begin(appendToPartial_, info);
+}
+
 void FileDownload::ReceiveBytes() {
     AdoptResponse();
+    if (restartFromZero_ || result != DownloadResult::InProgress)
+        return;
     FileDownloadHandler& handler = *downloadHandler;
     if (!IsSuccessStatus(responseCode_)) {
         const auto length = static_cast<std::size_t>(std::max(0, handler.lastFrameDataLength));
         const std::size_t room = kMaxErrorBody - std::min(kMaxErrorBody, errorBody_.size());
-        errorBody_.append(reinterpret_cast<const char*>(handler.downloadedBytes.data()),
-                          std::min(room, length));
+        errorBody_.append(reinterpret_cast<const char*>(handler.downloadedBytes.data()), std::min(room, length));
         return;
     }
-    if (!stream_.is_open()) {
-        stream_.open(localPath, std::ios::binary | (appendToFile_ ? std::ios::app : std::ios::trunc));
-        if (!stream_) {
-            FailWrite();
-            return;
+    try {
+        if (!partial_.IsOpen())
+            OpenPartial();
+        if (handler.downloadedBytesLength > writtenBytesLength) {
+            if (useNotification) {
+                ProgressNotification::Current().Increment(notificationID,
+                                                          static_cast<int>(handler.GetProgress() * 100));
+            }
+            const std::int64_t fresh =
+                std::min<std::int64_t>(handler.downloadedBytesLength - writtenBytesLength,
+                                       static_cast<std::int64_t>(handler.downloadedBytes.size()));
+            partial_.Write(handler.downloadedBytes.data(), static_cast<std::size_t>(fresh));
+            writtenBytesLength = handler.downloadedBytesLength;
         }
+    } catch (const std::exception& e) {
+        FailWrite(e.what());
+        return;
     }
-    if (handler.downloadedBytesLength > writtenBytesLength) {
-        if (useNotification) {
-            ProgressNotification::Current().Increment(notificationID,
-                                                      static_cast<int>(handler.GetProgress() * 100));
-        }
-        const std::int64_t fresh =
-            std::min<std::int64_t>(handler.downloadedBytesLength - writtenBytesLength,
-                                   static_cast<std::int64_t>(handler.downloadedBytes.size()));
-        stream_.write(reinterpret_cast<const char*>(handler.downloadedBytes.data()),
-                      static_cast<std::streamsize>(fresh));
-        if (!stream_) {
-            FailWrite();
-            return;
-        }
-        writtenBytesLength = handler.downloadedBytesLength;
-    }
-    if (lengthAnnounced_ && writtenBytesLength == handler.totalDownloadLength &&
-        result == DownloadResult::InProgress) {
-        result = DownloadResult::Success;
-        if (useNotification) {
-            notificationID = ProgressNotification::Current().Fire("Download Finished", filename, "Ticker",
-                                                                  100, notificationID, 0);
-        }
-        Log::Info("Finished download: " + std::to_string(resumedFromByte + writtenBytesLength) +
-                  " bytes total");
-    }
+    if (lengthAnnounced_ && writtenBytesLength == handler.totalDownloadLength)
+        Complete();
 }
 
-void FileDownload::FailWrite() {
-    Log::Error("Could not write the cache file: " + localPath);
+void FileDownload::Complete() {
+    const std::int64_t expected = resumedFromByte + writtenBytesLength;
+    const std::int64_t onDisk = partial_.Size();
+    if (onDisk != expected) {
+        // Something else wrote the partial meanwhile (another download of the same URL).
+        FailWrite("the partial file " + partial_.PartialPath() + " holds " + std::to_string(onDisk) +
+                  " bytes instead of " + std::to_string(expected));
+        return;
+    }
+    try {
+        partial_.Promote();
+    } catch (const std::exception& e) {
+        FailWrite(e.what());
+        return;
+    }
+    result = DownloadResult::Success;
+    if (useNotification) {
+        notificationID = ProgressNotification::Current().Fire("Download Finished", filename, "Ticker", 100,
+                                                              notificationID, 0);
+    }
+    Log::Info("Finished download: " + std::to_string(expected) + " bytes total");
+}
+
+void FileDownload::FailWrite(const std::string& why) {
+    Log::Error("Could not write the cache file: " + why);
     result = DownloadResult::Error;
     if (downloadRequest)
         downloadRequest->Abort();
@@ -206,17 +327,19 @@ void FileDownload::FailWrite() {
 
 void FileDownload::ConcludeEndedBody() {
     AdoptResponse();
-    if (!downloadRequest || downloadRequest->NetworkError() || result != DownloadResult::InProgress)
+    if (restartFromZero_ || !downloadRequest || downloadRequest->NetworkError() ||
+        result != DownloadResult::InProgress)
         return;
     if (!IsSuccessStatus(responseCode_))
         return;
     if (lengthAnnounced_ && writtenBytesLength != downloadHandler->totalDownloadLength)
         return;
-    if (!stream_.is_open()) {
-        // An empty body still replaces (or, continuing, keeps) the file.
-        stream_.open(localPath, std::ios::binary | (appendToFile_ ? std::ios::app : std::ios::trunc));
-        if (!stream_) {
-            FailWrite();
+    if (!partial_.IsOpen()) {
+        // An empty body still replaces the file.
+        try {
+            OpenPartial();
+        } catch (const std::exception& e) {
+            FailWrite(e.what());
             return;
         }
     }
@@ -225,28 +348,26 @@ void FileDownload::ConcludeEndedBody() {
         fileDataTotalByteLength = resumedFromByte + writtenBytesLength;
         downloadDataTotalMegabyteLength = fileDataTotalByteLength / CacheUtils::MEGABYTE;
     }
-    result = DownloadResult::Success;
-    if (useNotification) {
-        notificationID = ProgressNotification::Current().Fire("Download Finished", filename, "Ticker", 100,
-                                                              notificationID, 0);
-    }
-    Log::Info("Finished download: " + std::to_string(resumedFromByte + writtenBytesLength) + " bytes total");
+    Complete();
 }
 
 bool FileDownload::CheckResponse() {
     IO::HttpRequest& request = *downloadRequest;
-    const FileDownloadManager* manager = FileDownloadManager::instance();
-    const double timeOut = manager ? manager->connectionTimeOut : 10.0;
-    if (Time().realtimeSinceStartup - initiationTime >= timeOut) {
-        result = DownloadResult::Error;
-        Log::Error("Timed out: " + url);
-        request.Abort();
-        return true;
-    }
     const long status = request.ResponseCode();
+    // What the answer says decides first; the time-out below only bounds an undecided wait.
     if (request.NetworkError() && status != 416) {
         result = DownloadResult::Error;
-        Log::Error("Download error: " + request.Error());
+        switch (request.TimedOut()) {
+            case IO::HttpTimeout::Connect:
+                Log::Error("Timed out connecting to " + UrlForLog(url) + ": " + request.Error());
+                break;
+            case IO::HttpTimeout::NoData:
+                Log::Error("Timed out waiting for data from " + UrlForLog(url) + ": " + request.Error());
+                break;
+            case IO::HttpTimeout::None:
+                Log::Error("Download error: " + request.Error());
+                break;
+        }
         return true;
     }
     if (status >= 500) {
@@ -255,7 +376,16 @@ bool FileDownload::CheckResponse() {
         return true;
     }
     if (status >= 400) {
-        if (status == 416) {
+        if (status == 416 && base_ != Base::None) {
+            if (base_ == Base::Partial) {
+                // The partial was complete already; it becomes the cache file.
+                try {
+                    partial_.Promote();
+                } catch (const std::exception& e) {
+                    FailWrite(e.what());
+                    return true;
+                }
+            }
             result = DownloadResult::AlreadyCached;
             Log::Info("File fully cached: " + filename);
             return false;
@@ -266,7 +396,17 @@ bool FileDownload::CheckResponse() {
     }
     if (status >= 300) {
         result = DownloadResult::Error;
-        Log::Error("Server redirecting: " + errorBody_);
+        const std::string location = request.GetResponseHeader("Location");
+        Log::Error("Server redirecting: " + std::to_string(status) + " to " +
+                   (location.empty() ? std::string("no Location") : UrlForLog(location)));
+        return true;
+    }
+    const FileDownloadManager* manager = FileDownloadManager::instance();
+    const double timeOut = manager ? manager->connectionTimeOut : 10.0;
+    if (Time().realtimeSinceStartup - initiationTime >= timeOut) {
+        result = DownloadResult::Error;
+        Log::Error("Timed out: " + UrlForLog(url));
+        request.Abort();
         return true;
     }
     return false;
@@ -275,8 +415,17 @@ bool FileDownload::CheckResponse() {
 void FileDownload::AbortDownload(bool removeDownlaodedContentFromDisk) {
     auto keepAlive = shared_from_this();
     if (!running_) {
-        if (removeDownlaodedContentFromDisk)
-            DeleteCacheFile();
+        if (removeDownlaodedContentFromDisk) {
+            try {
+                const std::string path = localPath.empty() ? CacheUtils::OnlineUrlToCachePath(url) : localPath;
+                if (!path.empty()) {
+                    FileDownloadPartial(path).Discard();
+                    CacheUtils::ClearFileFromCache(path);
+                }
+            } catch (const std::exception& e) {
+                Log::Error(std::string("Could not delete the cache file: ") + e.what());
+            }
+        }
         return;
     }
     routine_.Stop();
@@ -284,38 +433,32 @@ void FileDownload::AbortDownload(bool removeDownlaodedContentFromDisk) {
     Finalize(removeDownlaodedContentFromDisk);
 }
 
-void FileDownload::DeleteCacheFile() const {
-    try {
-        const std::string path = localPath.empty() ? CacheUtils::OnlineUrlToCachePath(url) : localPath;
-        if (!path.empty())
-            CacheUtils::ClearFileFromCache(path);
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Could not delete the cache file: ") + e.what());
-    }
-}
-
 void FileDownload::Finalize(bool removeFile) {
     if (!running_)
         return;
     auto keepAlive = shared_from_this();
-    if (stream_.is_open())
-        stream_.close();
+    partial_.Close();
     AdoptResponse();
     const long status = responseCode_;
     const bool refused = status != 0 && !IsSuccessStatus(status) && status != 416;
     if (refused || result == DownloadResult::Error) {
         result = DownloadResult::Error;
         if (useNotification) {
-            notificationID = ProgressNotification::Current().Fire("Error Downloading :(", filename, "Ticker",
-                                                                  100, notificationID,
+            notificationID = ProgressNotification::Current().Fire("Error Downloading :(", filename, "Ticker", 100,
+                                                                  notificationID,
                                                                   NotificationSound | NotificationVibration);
         }
         if (downloadRequest)
             Log::Error("Download error: " + downloadRequest->Error());
-        DeleteCacheFile();
+        // The server does not give this file: nothing is left to resume. After a cut or a
+        // time-out the partial stays for the next download.
+        if (refused)
+            partial_.Discard();
+        if (!localPath.empty() && IO::Files::FileExists(localPath))
+            Log::Warning("Kept the cached copy after the failed download: " + localPath);
     }
     if (removeFile)
-        DeleteCacheFile();
+        partial_.Discard();
 
     // Released before the listeners run, so one of them may start this download again.
     if (downloadHandler) {

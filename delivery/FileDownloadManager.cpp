@@ -1,8 +1,10 @@
 #include "delivery/FileDownloadManager.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "delivery/CacheUtils.h"
+#include "delivery/FileDownloadPartial.h"
 #include "platform/core/Log.h"
 #include "platform/io/Http.h"
 #include "platform/scene/Engine.h"
@@ -21,10 +23,12 @@ void FileDownloadManager::Awake() {
 void FileDownloadManager::FirstTimeSetup() {
     fileDownloads.clear();
     IO::Http::Initialize();
+    FileDownloadPartial::CleanStale(CacheUtils::Root(), std::chrono::hours(24 * kStalePartialDays));
 }
 
 void FileDownloadManager::OnDisable() {
-    // A disabled manager runs no routines, so its downloads could never end.
+    // A disabled manager runs no routines, so its downloads could never end. Their partials stay
+    // for the next start to resume.
     AbortAll();
 }
 
@@ -40,7 +44,7 @@ void FileDownloadManager::AbortAll() {
     const auto running = fileDownloads;
     for (const auto& download : running) {
         if (download->IsRunning())
-            download->AbortDownload(true);
+            download->Pause();
         download->onDownloadFineshedEvent.RemoveAll();
     }
     fileDownloads.clear();

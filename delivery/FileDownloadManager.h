@@ -4,8 +4,11 @@
 // The first manager lives for the whole run (a later one destroys its own object) and registers
 // itself as the loaders' Downloader. It connects the HTTP layer's Http::Pump to the engine's
 // onBeginFrame, so received data reaches the downloads at the start of each frame. When it is
-// disabled or destroyed it aborts every download still running and removes their partial files;
-// their listeners hear UserAborted.
+// disabled or destroyed (the player quits) it pauses every download still running, keeping their
+// partial files for the next start; their listeners hear UserAborted.
+//
+// At start-up it removes the partial files that no download has touched for kStalePartialDays,
+// so abandoned downloads do not fill the cache.
 #pragma once
 
 #include <memory>
@@ -26,7 +29,14 @@ public:
     // The component's own single instance, beside the service instance it also claims.
     using Lasting = Singleton<FileDownloadManager, SingletonPolicy::FirstLives>;
 
+    // Seconds after the request was sent within which an ended transfer must have an outcome.
     float connectionTimeOut = 10;
+    // libcurl's time-outs of every download request: for making the connection, and for a
+    // transfer (or a wait for the answer) in which no byte arrives.
+    float connectTimeOut = 10;
+    float noDataTimeOut = 30;
+    // Age after which an untouched partial file is removed at start-up.
+    static constexpr int kStalePartialDays = 7;
     // The downloads that have started and are not finalized.
     std::vector<std::shared_ptr<FileDownload>> fileDownloads;
 

@@ -17,16 +17,18 @@ void NetworkWatcher::Start() {
 
 Routine NetworkWatcher::InternetConnectionWatcher() {
     for (;;) {
-        try {
-            const std::string cached = Cache::CacheUtils::OnlineUrlToCachePath(networkWatcherFileUrl);
-            if (!cached.empty() && IO::Files::FileExists(cached))
-                Cache::CacheUtils::ClearFileFromCache(cached);
-        } catch (const std::exception& e) {
-            Log::Error(e.what());
-        }
         // The wait is chosen before this round's answer has come.
         const bool available = internetAvailable_;
-        Probe();
+        if (!ProbeRunning()) {
+            try {
+                const std::string cached = Cache::CacheUtils::OnlineUrlToCachePath(networkWatcherFileUrl);
+                if (!cached.empty() && IO::Files::FileExists(cached))
+                    Cache::CacheUtils::ClearFileFromCache(cached);
+            } catch (const std::exception& e) {
+                Log::Error(e.what());
+            }
+            Probe();
+        }
         co_await WaitForSecondsRealtime(available ? availableWatchTime : notAvailableWatchTime);
     }
 }
@@ -38,13 +40,17 @@ void NetworkWatcher::Probe() {
         return;
     }
     Ref<NetworkWatcher> self(this);
-    manager->DownloadFile(
+    probe_ = manager->DownloadFile(
         networkWatcherFileUrl,
         [self](Cache::DownloadResult result, const std::string&) {
             if (NetworkWatcher* watcher = self.Get())
                 watcher->OnProbeAnswered(result);
         },
         false, false);
+}
+
+bool NetworkWatcher::ProbeRunning() const {
+    return probe_ && probe_->IsRunning();
 }
 
 void NetworkWatcher::OnProbeAnswered(Cache::DownloadResult result) {

@@ -7,8 +7,12 @@
 // 5 s, before the next round. Each answer sets InternetAvailable to whether the probe came
 // through, logs "Internet available: True" or "...: False", and after every successful probe
 // raises didConnectToInternet. Until the first answer the internet counts as unavailable.
+// A probe that is still running when its round comes again is left to end (the download's
+// time-outs bound it) and no other starts beside it, so a store that hangs costs one
+// connection, not one per round.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "delivery/DeliveryServices.h"
@@ -37,7 +41,10 @@ public:
 
 private:
     void Probe();
+    bool ProbeRunning() const;
     void OnProbeAnswered(Cache::DownloadResult result);
+
+    std::shared_ptr<Cache::FileDownload> probe_;
 };
 
 }  // namespace Lumo

@@ -58,6 +58,8 @@ TEST(PlayerSettingsTest, WindowValuesAreReadAndDefaultToADesktopWindow) {
     EXPECT_EQ(defaults.windowHeight, 720);
     EXPECT_FALSE(defaults.fullscreen);
     EXPECT_EQ(defaults.windowFrameRate, 0) << "the display's own rate";
+    EXPECT_FLOAT_EQ(defaults.connectTimeOut, 10);
+    EXPECT_FLOAT_EQ(defaults.noDataTimeOut, 30);
 
     TempDir dir;
     const std::string path = dir.Write("player.toml", R"(
@@ -72,6 +74,8 @@ dragTurnsView = false
 fontPath = "fonts/Sans.ttf"
 [delivery]
 availableWatchTime = 30
+connectTimeOut = 4.5
+noDataTimeOut = 60
 [music]
 autoPlay = false
 )");
@@ -86,6 +90,8 @@ autoPlay = false
     EXPECT_FALSE(settings->dragTurnsView);
     EXPECT_EQ(settings->fontPath, (dir.Path() / "fonts/Sans.ttf").string());
     EXPECT_FLOAT_EQ(settings->availableWatchTime, 30);
+    EXPECT_FLOAT_EQ(settings->connectTimeOut, 4.5f);
+    EXPECT_FLOAT_EQ(settings->noDataTimeOut, 60);
     EXPECT_FALSE(settings->musicAutoPlay);
 }
 
@@ -105,7 +111,9 @@ TEST(PlayerSettingsTest, BadFilesAreErrorsThatNameTheProblem) {
           Case{"[window]\nwidth = 0", "window.width and window.height must be at least 1"},
           Case{"[window]\nfieldOfView = 180", "window.fieldOfView must be between 1 and 179"},
           Case{"[window]\npitchLimit = 90", "window.pitchLimit must be at least 0 and below 90"},
-          Case{"[window]\nfullscreen = \"yes\"", "window.fullscreen has the wrong type"}}) {
+          Case{"[window]\nfullscreen = \"yes\"", "window.fullscreen has the wrong type"},
+          Case{"[delivery]\nnoDataTimeOut = 0", "delivery.connectTimeOut and delivery.noDataTimeOut must be above 0"},
+          Case{"[delivery]\nconnectTimeOut = -1", "delivery.connectTimeOut and delivery.noDataTimeOut must be above 0"}}) {
         SCOPED_TRACE(c.text);
         const std::string path = dir.Write("player.toml", c.text);
         std::string error;

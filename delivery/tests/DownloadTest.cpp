@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "delivery/CacheUtils.h"
 #include "delivery/FileDownload.h"
 #include "delivery/FileDownloadManager.h"
+#include "delivery/FileDownloadPartial.h"
 #include "delivery/ProgressNotification.h"
 #include "delivery/tests/DownloadTestSupport.h"
 #include "platform/core/LogCapture.h"
@@ -79,7 +83,7 @@ TEST_F(DownloadTest, UncachedUrlIsDownloadedIntoItsCacheFileAndFinalizedOnce) {
 }
 
 TEST_F(DownloadTest, ResumeAsksForTheRestAndCountsProgressFromTheBytesOnDisk) {
-    PutInCache(kClipFile, content_.substr(0, 5000));
+    PutPartial(kClipFile, content_.substr(0, 5000));
     store_.SetFault(ContentStore::Fault::Trickle);
     store_.SetTrickle(500, 2);
     LogCapture log;
@@ -94,9 +98,12 @@ TEST_F(DownloadTest, ResumeAsksForTheRestAndCountsProgressFromTheBytesOnDisk) {
     ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
 
     EXPECT_EQ(store_.Requests().at(0).range, "bytes=5000-");
+    EXPECT_EQ(store_.Requests().at(0).ifRange, "") << "a partial without info has no validator to send";
     EXPECT_EQ(outcome.result, DownloadResult::Success);
     EXPECT_EQ(ReadFile(CachePath(kClipFile)).size(), 12000u);
     EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(content_));
+    EXPECT_FALSE(Lumo::IO::Files::Exists(PartialPath(kClipFile)));
+    EXPECT_FALSE(Lumo::IO::Files::Exists(InfoPath(kClipFile)));
     EXPECT_FLOAT_EQ(download->GetDownloadProgress(), 1.0f);
     EXPECT_TRUE(log.Contains(Level::Info, "Appending file: " + CachePath(kClipFile)));
     EXPECT_TRUE(log.Contains(Level::Info, "LoggingDownloadHandler :: ReceiveContentLength - length 7000"));
@@ -123,23 +130,36 @@ TEST_F(DownloadTest, ResumingACompleteFileIsAlreadyCachedAndLeavesItAlone) {
 }
 
 TEST_F(DownloadTest, TinyPartialFilesAreNotResumedButWrittenAnew) {
-    PutInCache(kClipFile, "0123456789");
-    Outcome outcome;
-    auto download = Start(outcome, true);
-    ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
-    EXPECT_EQ(store_.Requests().at(0).range, "");
-    EXPECT_EQ(download->resumedFromByte, 0);
-    EXPECT_EQ(outcome.result, DownloadResult::Success);
-    EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(content_));
+    for (const bool asPartial : {false, true}) {
+        Lumo::Cache::CacheUtils::ClearFileFromCache(CachePath(kClipFile));
+        if (asPartial) {
+            PutPartial(kClipFile, "0123456789");
+        } else {
+            PutInCache(kClipFile, "0123456789");
+        }
+        Outcome outcome;
+        const size_t before = store_.Requests().size();
+        auto download = Start(outcome, true);
+        ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
+        EXPECT_EQ(store_.Requests().at(before).range, "") << asPartial;
+        EXPECT_EQ(download->resumedFromByte, 0);
+        EXPECT_EQ(outcome.result, DownloadResult::Success);
+        EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(content_));
+        EXPECT_FALSE(Lumo::IO::Files::Exists(PartialPath(kClipFile)));
+    }
 }
 
 TEST_F(DownloadTest, PauseKeepsThePartialFileAndAbortWithRemovalDeletesIt) {
+    // An older complete copy stays at the cache path through both: only a complete new one
+    // would replace it.
+    const std::string older = RandomContent(9000, 77);
+    PutInCache(kClipFile, older);
     store_.SetFault(ContentStore::Fault::Trickle);
     store_.SetTrickle(1000, 3);
     for (const bool remove : {false, true}) {
-        Lumo::Cache::CacheUtils::ClearFileFromCache(CachePath(kClipFile));
+        Lumo::IO::Files::DeleteFile(PartialPath(kClipFile));
         Outcome outcome;
-        auto download = Start(outcome, true);
+        auto download = Start(outcome, false);
         ASSERT_TRUE(RunUntil([&] { return download->writtenBytesLength > 0; }));
         ASSERT_LT(download->writtenBytesLength, 12000);
         if (remove) {
@@ -153,19 +173,25 @@ TEST_F(DownloadTest, PauseKeepsThePartialFileAndAbortWithRemovalDeletesIt) {
         EXPECT_TRUE(manager_->fileDownloads.empty());
         engine_.RunFrames(5);
         EXPECT_EQ(outcome.calls, 1) << "finalized once";
+        EXPECT_TRUE(ReadFile(CachePath(kClipFile)) == older);
         if (remove) {
-            EXPECT_FALSE(Lumo::IO::Files::Exists(CachePath(kClipFile)));
+            EXPECT_FALSE(Lumo::IO::Files::Exists(PartialPath(kClipFile)));
+            EXPECT_FALSE(Lumo::IO::Files::Exists(InfoPath(kClipFile)));
         } else {
-            const std::string partial = ReadFile(CachePath(kClipFile));
+            const std::string partial = ReadFile(PartialPath(kClipFile));
             EXPECT_EQ(static_cast<std::int64_t>(partial.size()), download->writtenBytesLength);
             EXPECT_TRUE(partial == content_.substr(0, partial.size()));
+            const auto info = Lumo::Cache::FileDownloadPartial(CachePath(kClipFile)).ReadInfo();
+            ASSERT_TRUE(info);
+            EXPECT_EQ(info->validator, store_.ETag(kClipFile));
+            EXPECT_EQ(info->total, 12000);
         }
     }
 }
 
 TEST_F(DownloadTest, PauseBeforeTheServerAnsweredKeepsThePartialFile) {
     const std::string partial = content_.substr(0, 4000);
-    PutInCache(kClipFile, partial);
+    PutPartial(kClipFile, partial);
     store_.HoldResponses();
     Outcome outcome;
     auto download = Start(outcome, true);
@@ -173,7 +199,8 @@ TEST_F(DownloadTest, PauseBeforeTheServerAnsweredKeepsThePartialFile) {
     download->Pause();
     store_.ReleaseResponses();
     EXPECT_EQ(outcome.result, DownloadResult::UserAborted);
-    EXPECT_TRUE(ReadFile(CachePath(kClipFile)) == partial);
+    EXPECT_TRUE(ReadFile(PartialPath(kClipFile)) == partial);
+    EXPECT_FALSE(Lumo::IO::Files::Exists(CachePath(kClipFile)));
 }
 
 TEST_F(DownloadTest, AnySequenceOfPausesAndResumesEndsWithTheServersBytes) {
@@ -191,20 +218,24 @@ TEST_F(DownloadTest, AnySequenceOfPausesAndResumesEndsWithTheServersBytes) {
     for (; resumes < 200 && !finished(); ++resumes) {
         outcome = Outcome();
         auto download = Start(outcome, true);
-        const std::int64_t before = Lumo::IO::Files::FileLength(CachePath(kClipFile));
+        const std::int64_t before = Lumo::IO::Files::FileLength(PartialPath(kClipFile));
         // Pause after a varying amount of new data, sometimes before any.
         const std::int64_t wanted = (resumes % 4) * 7000;
         ASSERT_TRUE(RunUntil([&] { return outcome.Heard() || download->writtenBytesLength > wanted; }));
         if (!outcome.Heard())
             download->Pause();
-        EXPECT_GE(Lumo::IO::Files::FileLength(CachePath(kClipFile)), before);
+        if (!finished()) {
+            EXPECT_GE(Lumo::IO::Files::FileLength(PartialPath(kClipFile)), before);
+            EXPECT_FALSE(Lumo::Cache::CacheUtils::IsFileFromUrlCached(store_.Url(kClip)))
+                << "a partial never counts as cached";
+        }
     }
     EXPECT_GT(resumes, 3);
     EXPECT_TRUE(finished());
     EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(big));
 }
 
-TEST_F(DownloadTest, DestroyingTheManagerAbortsRunningDownloadsAndRemovesTheirFiles) {
+TEST_F(DownloadTest, DestroyingTheManagerPausesRunningDownloadsAndKeepsTheirPartials) {
     store_.SetFault(ContentStore::Fault::Trickle);
     store_.SetTrickle(500, 5);
     Outcome outcomes[3];
@@ -212,7 +243,7 @@ TEST_F(DownloadTest, DestroyingTheManagerAbortsRunningDownloadsAndRemovesTheirFi
     for (int i = 0; i < 3; ++i) {
         const std::string file = "/videos/part" + std::to_string(i) + ".mp4";
         store_.Put(file, content_);
-        paths[i] = CachePath(file);
+        paths[i] = PartialPath(file);
         manager_->DownloadFile(store_.Url(file), outcomes[i].Listener(), false, true);
     }
     ASSERT_TRUE(RunUntil([&] {
@@ -227,10 +258,72 @@ TEST_F(DownloadTest, DestroyingTheManagerAbortsRunningDownloadsAndRemovesTheirFi
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(outcomes[i].calls, 1);
         EXPECT_EQ(outcomes[i].result, DownloadResult::UserAborted);
-        EXPECT_FALSE(Lumo::IO::Files::Exists(paths[i])) << paths[i];
+        const std::string partial = ReadFile(paths[i]);
+        EXPECT_FALSE(partial.empty()) << paths[i];
+        EXPECT_TRUE(partial == content_.substr(0, partial.size())) << paths[i];
+        EXPECT_FALSE(Lumo::IO::Files::Exists(paths[i].substr(0, paths[i].size() - 5)));
     }
     EXPECT_EQ(Lumo::Cache::FileDownloadManager::instance(), nullptr);
     EXPECT_EQ(Lumo::Cache::Downloader::instance(), nullptr);
+}
+
+TEST_F(DownloadTest, AFileThatChangedOnTheServerIsFetchedWholeInsteadOfContinued) {
+    // A paused download leaves a partial with the validator of the file as it was then.
+    store_.SetFault(ContentStore::Fault::Trickle);
+    store_.SetTrickle(1000, 2);
+    Outcome paused;
+    auto first = Start(paused, true);
+    ASSERT_TRUE(RunUntil([&] { return first->writtenBytesLength >= 3000; }));
+    first->Pause();
+    const std::string oldTag = store_.ETag(kClipFile);
+    // The server's file changes, also in size, before the resume.
+    const std::string changed = RandomContent(15000, 42);
+    store_.Put(kClipFile, changed);
+    ASSERT_NE(store_.ETag(kClipFile), oldTag);
+    store_.SetFault(ContentStore::Fault::None);
+
+    LogCapture log;
+    Outcome outcome;
+    auto download = Start(outcome, true);
+    ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
+    const auto request = store_.Requests().back();
+    EXPECT_EQ(request.ifRange, oldTag);
+    EXPECT_EQ(request.range, "bytes=" + std::to_string(first->writtenBytesLength) + "-");
+    EXPECT_EQ(outcome.result, DownloadResult::Success);
+    EXPECT_EQ(download->ResponseCode(), 200);
+    EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(changed)) << "no mix of the two versions";
+    EXPECT_TRUE(log.Contains(Level::Warning,
+                             "Server sent the whole file instead of the range, rewriting: " + CachePath(kClipFile)));
+}
+
+TEST_F(DownloadTest, StalePartialsAreRemovedWhenTheManagerStarts) {
+    struct Case {
+        std::string endpoint;
+        int ageDays;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"/videos/a/old.mp4.part", 8, true},
+        {"/videos/a/old.mp4.part.info", 8, true},
+        {"/videos/b/recent.mp4.part", 2, false},
+        {"/videos/b/recent.mp4.part.info", 2, false},
+        {"/videos/b/orphan.mp4.part.info", 0, true},  // its partial is gone
+        {"/videos/c/complete.mp4", 30, false},        // a cached file, however old, is not a partial
+    };
+    for (const auto& c : cases) {
+        const std::string path = PutInCache(c.endpoint, "some bytes of a download");
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
+                                                   std::chrono::hours(24 * c.ageDays));
+    }
+    manager_->gameObject().Destroy();
+    engine_.Frame();
+    LogCapture log;
+    engine_.CreateObject("New downloads").AddComponent<Lumo::Cache::FileDownloadManager>();
+    for (const auto& c : cases) {
+        EXPECT_EQ(Lumo::IO::Files::Exists(CachePath(c.endpoint)), !c.removed) << c.endpoint;
+        EXPECT_EQ(log.Contains(Level::Info, "Removed an unfinished download: " + CachePath(c.endpoint)), c.removed)
+            << c.endpoint;
+    }
 }
 
 TEST_F(DownloadTest, EmptyUrlStartsNothingAndCallsNoListener) {

@@ -77,8 +77,14 @@ protected:
     }
 
     std::string CachePath(const std::string& endpoint) const { return cacheRoot_ + endpoint; }
+    // The file an unfinished download of the endpoint leaves beside its cache path.
+    std::string PartialPath(const std::string& endpoint) const { return CachePath(endpoint) + ".part"; }
+    std::string InfoPath(const std::string& endpoint) const { return CachePath(endpoint) + ".part.info"; }
     std::string PutInCache(const std::string& endpoint, const std::string& content) const {
         return dir_.Write("cache" + endpoint, content);
+    }
+    std::string PutPartial(const std::string& endpoint, const std::string& content) const {
+        return dir_.Write("cache" + endpoint + ".part", content);
     }
 
     TempDir dir_;

@@ -93,6 +93,26 @@ TEST_F(NetworkWatcherTest, StoreThatComesBackIsSeenAtTheNextProbe) {
     EXPECT_EQ(log.Count("Internet available: False"), 1u) << "seen at the very next probe";
 }
 
+TEST_F(NetworkWatcherTest, AStalledProbeIsTheOnlyOneInFlightUntilItEnds) {
+    store_.HoldResponses();
+    LogCapture log;
+    AddWatcher(store_.Url(kProbe));
+    ASSERT_TRUE(RunUntil([&] { return store_.RequestCount(kProbe) == 1; }));
+    // A minute of rounds (twelve at the offline interval) while the store keeps its answer back.
+    const double until = engine_.time().realtimeSinceStartup + 60;
+    while (engine_.time().realtimeSinceStartup < until) engine_.Frame();
+    // Each probe logs its start at once, so this count cannot lag behind the network.
+    EXPECT_EQ(log.Count("Creating file: " + CachePath(kProbe)), 1u) << "one probe, not one per round";
+    EXPECT_EQ(store_.RequestCount(kProbe), 1u) << "one connection";
+    EXPECT_FALSE(Lumo::Cache::InternetWatcher::InternetAvailable());
+
+    store_.ReleaseResponses();
+    ASSERT_TRUE(RunUntil([&] { return log.Count("Internet available: True") == 1; }));
+    // Probing goes on at the online interval once the answer came.
+    ASSERT_TRUE(RunUntil([&] { return store_.RequestCount(kProbe) == 2; }, 20000));
+    EXPECT_EQ(connected_, 1);
+}
+
 TEST_F(NetworkWatcherTest, ASecondWatcherDestroysItsOwnObject) {
     auto& first = AddWatcher(store_.Url(kProbe));
     engine_.CreateObject("Second watcher").AddComponent<NetworkWatcher>();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <deque>
 
 #include "platform/io/HttpClient.h"
@@ -115,6 +117,11 @@ void HttpRequest::SetReceiveHandler(std::shared_ptr<HttpReceiveHandler> handler)
     handler_ = std::move(handler);
 }
 
+void HttpRequest::SetTimeouts(double connectSeconds, double noDataSeconds) {
+    connectTimeout_ = std::max(0.0, connectSeconds);
+    noDataTimeout_ = std::max(0.0, noDataSeconds);
+}
+
 void HttpRequest::SetOnComplete(std::function<void(HttpRequest&)> onComplete) {
     onComplete_ = std::move(onComplete);
 }
@@ -129,6 +136,8 @@ void HttpRequest::Send() {
     for (const auto& [name, value] : requestHeaders_) transfer_->headerLines.push_back(name + ": " + value);
     transfer_->body = body_;
     transfer_->hasBody = hasBody_;
+    transfer_->connectTimeoutMs = static_cast<long>(std::ceil(connectTimeout_ * 1000));
+    transfer_->noDataTimeoutSeconds = static_cast<long>(std::ceil(noDataTimeout_));
     LiveRequests().push_back(weak_from_this());
     HttpClient::Shared().Submit(transfer_);
 }
@@ -200,6 +209,7 @@ void HttpRequest::Deliver() {
     bool finished = false;
     bool resume = false;
     bool failed = false;
+    HttpTimeout timedOut = HttpTimeout::None;
     std::string failure;
     {
         std::lock_guard lock(client.Mutex());
@@ -223,6 +233,7 @@ void HttpRequest::Deliver() {
         if (t.finished) {
             finished = true;
             failed = t.failed;
+            timedOut = t.timedOut;
             failure = t.error;
         }
     }
@@ -266,8 +277,10 @@ void HttpRequest::Deliver() {
     }
     if (finished && !done_) {
         networkError_ = failed;
-        if (failed)
+        if (failed) {
             error_ = failure;
+            timedOut_ = timedOut;
+        }
         done_ = true;
         Complete();
         if (!failed && handler_)
@@ -314,6 +327,40 @@ void WaitForActivity(double maxSeconds) {
             return request->IsDone() || request->HasPendingLocked();
         });
     });
+}
+
+std::optional<ContentRange> ParseContentRange(std::string_view value) {
+    // A number that fills the text exactly; -1 when it does not.
+    auto number = [](std::string_view text) -> std::int64_t {
+        std::int64_t parsed = -1;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+        return ec == std::errc() && end == text.data() + text.size() && !text.empty() ? parsed : -1;
+    };
+    constexpr std::string_view kUnit = "bytes ";
+    if (!value.starts_with(kUnit))
+        return std::nullopt;
+    value.remove_prefix(kUnit.size());
+    const size_t slash = value.find('/');
+    if (slash == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view span = value.substr(0, slash);
+    const std::string_view totalText = value.substr(slash + 1);
+    ContentRange range;
+    if (totalText != "*") {
+        range.total = number(totalText);
+        if (range.total < 0)
+            return std::nullopt;
+    }
+    if (span == "*")
+        return range.total >= 0 ? std::optional(range) : std::nullopt;
+    const size_t dash = span.find('-');
+    if (dash == std::string_view::npos)
+        return std::nullopt;
+    range.first = number(span.substr(0, dash));
+    range.last = number(span.substr(dash + 1));
+    if (range.first < 0 || range.last < range.first || (range.total >= 0 && range.last >= range.total))
+        return std::nullopt;
+    return range;
 }
 
 std::string UrlEncode(std::string_view text) {

@@ -17,13 +17,16 @@
 //
 // Only http and https URLs are fetched; certificates are checked against the system's CA store
 // and redirects are never followed (a 3xx is the answer). Dropping the last reference to a
-// request that still runs cancels it.
+// request that still runs cancels it. A request may carry two time-outs, both libcurl's: one for
+// making the connection and one for a transfer that receives no byte for a while (also while it
+// waits for the answer); either ends it as a network error that says which one it was.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +57,17 @@ public:
     virtual void CompleteContent() {}
 };
 
+// Which of the request's time-outs ended it.
+enum class HttpTimeout { None, Connect, NoData };
+
+// A Content-Range header: "bytes FIRST-LAST/TOTAL", or "bytes */TOTAL" for an unsatisfiable
+// range (first and last -1); total is -1 when the server wrote "*".
+struct ContentRange {
+    std::int64_t first = -1;
+    std::int64_t last = -1;
+    std::int64_t total = -1;
+};
+
 class HttpRequest : public AsyncOperation, public std::enable_shared_from_this<HttpRequest> {
 public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -71,6 +85,9 @@ public:
     // Before Send. A header set twice keeps the last value.
     void SetRequestHeader(const std::string& name, const std::string& value);
     void SetReceiveHandler(std::shared_ptr<HttpReceiveHandler> handler);
+    // Before Send. Seconds allowed for making the connection, and seconds without a single
+    // received byte (rounded up to whole seconds); 0 leaves that time-out off.
+    void SetTimeouts(double connectSeconds, double noDataSeconds);
     // Called once on the main thread when the transfer has ended (not after Abort).
     void SetOnComplete(std::function<void(HttpRequest&)> onComplete);
 
@@ -115,6 +132,8 @@ public:
     // else empty.
     const std::string& Error() const { return error_; }
     bool WasAborted() const { return aborted_; }
+    // Which time-out ended the transfer; None when it ended otherwise.
+    HttpTimeout TimedOut() const { return timedOut_; }
     // The body, when no receive handler takes it.
     const std::string& Text() const { return text_; }
 
@@ -135,6 +154,8 @@ private:
     Fields requestHeaders_;
     std::string body_;
     bool hasBody_ = false;
+    double connectTimeout_ = 0;
+    double noDataTimeout_ = 0;
     std::shared_ptr<HttpReceiveHandler> handler_;
     std::function<void(HttpRequest&)> onComplete_;
     std::shared_ptr<Detail::HttpTransfer> transfer_;
@@ -150,6 +171,7 @@ private:
     std::string statusLine_;
     Fields responseHeaders_;
     bool networkError_ = false;
+    HttpTimeout timedOut_ = HttpTimeout::None;
     std::string error_;
     std::string text_;
 };
@@ -166,6 +188,8 @@ void SetPumpBudget(double seconds);
 // once when no request runs. For headless loops that should not spin while waiting for the
 // network.
 void WaitForActivity(double maxSeconds);
+// The value of a Content-Range header; none when it is not one.
+std::optional<ContentRange> ParseContentRange(std::string_view value);
 // Percent-encodes everything except unreserved characters (RFC 3986).
 std::string UrlEncode(std::string_view text);
 // Makes sure libcurl and the transfer thread are set up; the first request does it too.

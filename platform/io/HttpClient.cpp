@@ -187,6 +187,13 @@ void HttpClient::Start(HttpTransfer& t) {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    if (t.connectTimeoutMs > 0)
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, t.connectTimeoutMs);
+    if (t.noDataTimeoutSeconds > 0) {
+        // Less than one byte a second over the whole span: nothing arrived at all.
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, t.noDataTimeoutSeconds);
+    }
 
     curl_slist* list = nullptr;
     for (const auto& line : t.headerLines) list = curl_slist_append(list, line.c_str());
@@ -214,11 +221,18 @@ void HttpClient::Start(HttpTransfer& t) {
 
 void HttpClient::Finish(HttpTransfer& t, int code) {
     long status = 0;
-    if (t.easy)
+    curl_off_t connected = 0;
+    if (t.easy) {
         curl_easy_getinfo(Easy(t), CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(Easy(t), CURLINFO_CONNECT_TIME_T, &connected);
+    }
     std::lock_guard lock(mutex_);
     t.finished = true;
     t.failed = code != CURLE_OK;
+    // libcurl reports both time-outs with one code; a connection that was never made tells
+    // them apart.
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        t.timedOut = connected == 0 ? HttpTimeout::Connect : HttpTimeout::NoData;
     if (t.failed) {
         const bool hasText = !t.errorBuffer.empty() && t.errorBuffer[0] != '\0';
         t.error =

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/io/Http.h"
+
 namespace Lumo::IO::Detail {
 
 struct HttpTransfer {
@@ -24,6 +26,8 @@ struct HttpTransfer {
     std::vector<std::string> headerLines;
     std::string body;
     bool hasBody = false;
+    long connectTimeoutMs = 0;    // 0: none
+    long noDataTimeoutSeconds = 0;  // 0: none
 
     // Worker thread only.
     void* easy = nullptr;
@@ -43,6 +47,7 @@ struct HttpTransfer {
     std::vector<std::pair<std::string, std::string>> headers;
     bool finished = false;
     bool failed = false;
+    HttpTimeout timedOut = HttpTimeout::None;
     std::string error;
     bool paused = false;
     bool resumeRequested = false;

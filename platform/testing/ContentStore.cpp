@@ -1,6 +1,10 @@
 #include "platform/testing/ContentStore.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -132,6 +136,54 @@ void ContentStore::ReleaseResponses() {
     released_.notify_all();
 }
 
+void ContentStore::ReleaseHangs() {
+    {
+        std::lock_guard lock(mutex_);
+        ++hangGeneration_;
+    }
+    released_.notify_all();
+}
+
+void ContentStore::PauseBodyAt(std::uint64_t offset) {
+    {
+        std::lock_guard lock(mutex_);
+        pauseAt_ = offset;
+    }
+    released_.notify_all();
+}
+
+void ContentStore::ClearBodyPause() {
+    {
+        std::lock_guard lock(mutex_);
+        pauseAt_.reset();
+    }
+    released_.notify_all();
+}
+
+std::string ContentStore::ETag(const std::string& path) const {
+    const std::filesystem::path file = Resolve(root_, path);
+    if (file.empty())
+        return {};
+    const auto stamp = std::filesystem::last_write_time(file).time_since_epoch().count();
+    return "\"" + std::to_string(std::filesystem::file_size(file)) + "-" + std::to_string(stamp) + "\"";
+}
+
+bool ContentStore::Hang(std::size_t generation) {
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [&] { return stopping_ || hangGeneration_ != generation; });
+    return !stopping_;
+}
+
+std::uint64_t ContentStore::AllowedBeforePause(std::uint64_t fileOffset, std::uint64_t want) {
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [&] { return stopping_ || !pauseAt_ || *pauseAt_ != fileOffset; });
+    if (stopping_)
+        return 0;
+    if (pauseAt_ && *pauseAt_ > fileOffset)
+        return std::min(want, *pauseAt_ - fileOffset);
+    return want;
+}
+
 std::vector<ContentStore::Request> ContentStore::Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -147,16 +199,19 @@ void ContentStore::Serve(const httplib::Request& request, httplib::Response& res
     // The store answers ranges itself; cpp-httplib would otherwise cut 200 answers to the range.
     const_cast<httplib::Request&>(request).ranges.clear();
     const std::string rangeHeader = request.get_header_value("Range");
+    const std::string ifRange = request.get_header_value("If-Range");
     Fault fault;
     std::size_t trickleBytes;
     int tricklePauseMs;
+    std::size_t hangGeneration;
     {
         std::unique_lock lock(mutex_);
-        requests_.push_back({request.method, request.path, rangeHeader});
+        requests_.push_back({request.method, request.path, rangeHeader, ifRange});
         released_.wait(lock, [this] { return !holding_ || stopping_; });
         fault = fault_;
         trickleBytes = trickleBytes_;
         tricklePauseMs = tricklePauseMs_;
+        hangGeneration = hangGeneration_;
     }
 
     switch (fault) {
@@ -173,6 +228,11 @@ void ContentStore::Serve(const httplib::Request& request, httplib::Response& res
             response.set_header("Location", "/moved" + request.path);
             response.set_content("Moved to /moved" + request.path, "text/plain");
             return;
+        case Fault::NeverAnswer:
+            Hang(hangGeneration);
+            // Whatever is answered now, the client has long given up.
+            response.status = 503;
+            return;
         default:
             break;
     }
@@ -184,29 +244,42 @@ void ContentStore::Serve(const httplib::Request& request, httplib::Response& res
         return;
     }
     const std::uint64_t size = std::filesystem::file_size(file);
+    const std::string etag = ETag(request.path);
+    response.set_header("ETag", etag);
     std::uint64_t begin = 0;
     std::uint64_t end = size;  // exclusive
     response.status = 200;
     const ByteRange range = ParseRange(rangeHeader);
-    if (range.present && fault != Fault::IgnoreRange) {
-        if (!range.valid || range.first >= size) {
+    const bool rangeApplies = range.present && fault != Fault::IgnoreRange && (ifRange.empty() || ifRange == etag);
+    if (rangeApplies) {
+        if (fault == Fault::WrongTotal416 || !range.valid || range.first >= size) {
+            const std::uint64_t stated = fault == Fault::WrongTotal416 ? size + 7 : size;
             response.status = 416;
-            response.set_header("Content-Range", "bytes */" + std::to_string(size));
+            response.set_header("Content-Range", "bytes */" + std::to_string(stated));
             response.set_content("", "text/plain");
             return;
         }
         begin = range.first;
         end = std::min(size, range.last == UINT64_MAX ? size : range.last + 1);
+        std::uint64_t statedTotal = size;
+        if (fault == Fault::WrongRangeStart)
+            begin = begin / 2;
+        if (fault == Fault::WrongRangeTotal)
+            statedTotal = size + 1000;
         response.status = 206;
-        response.set_header("Content-Range", "bytes " + std::to_string(begin) + "-" +
-                                                 std::to_string(end - 1) + "/" + std::to_string(size));
+        response.set_header("Content-Range", "bytes " + std::to_string(begin) + "-" + std::to_string(end - 1) +
+                                                 "/" + std::to_string(statedTotal));
     }
     const std::uint64_t length = end - begin;
     auto input = std::make_shared<std::ifstream>(file, std::ios::binary);
     const std::string type = "application/octet-stream";
 
-    // Writes up to `want` bytes from the slice at `offset`; false once the client is gone.
-    auto send = [input, begin](std::uint64_t offset, std::uint64_t want, httplib::DataSink& sink) {
+    // Writes up to `want` bytes from the slice at `offset`, stopping short of a body pause;
+    // false once the client is gone or the store stops.
+    auto send = [this, input, begin](std::uint64_t offset, std::uint64_t want, httplib::DataSink& sink) {
+        want = AllowedBeforePause(begin + offset, want);
+        if (want == 0)
+            return false;
         std::vector<char> piece(static_cast<size_t>(want));
         input->clear();
         input->seekg(static_cast<std::streamoff>(begin + offset));
@@ -217,13 +290,18 @@ void ContentStore::Serve(const httplib::Request& request, httplib::Response& res
 
     switch (fault) {
         case Fault::CloseMidBody:
-            response.set_content_provider(static_cast<size_t>(length), type,
-                                          [send, length](size_t offset, size_t, httplib::DataSink& sink) {
-                                              const std::uint64_t half = length / 2;
-                                              if (offset >= half)
-                                                  return false;
-                                              return send(offset, half - offset, sink);
-                                          });
+        case Fault::StallMidBody:
+            response.set_content_provider(
+                static_cast<size_t>(length), type,
+                [this, send, length, fault, hangGeneration](size_t offset, size_t, httplib::DataSink& sink) {
+                    const std::uint64_t half = length / 2;
+                    if (offset >= half) {
+                        if (fault == Fault::StallMidBody)
+                            Hang(hangGeneration);
+                        return false;
+                    }
+                    return send(offset, half - offset, sink);
+                });
             return;
         case Fault::Chunked:
         case Fault::CloseDelimited: {
@@ -263,6 +341,36 @@ void ContentStore::Serve(const httplib::Request& request, httplib::Response& res
                 });
             return;
     }
+}
+
+UnansweredPort::UnansweredPort() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener_, 0) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("unanswered port: could not listen on 127.0.0.1");
+    port_ = ntohs(address.sin_port);
+    // Connections that fill the queue; later ones get no answer to their first packet.
+    for (int i = 0; i < 4; ++i) {
+        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (filler < 0)
+            continue;
+        (void)::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fillers_.push_back(filler);
+    }
+}
+
+UnansweredPort::~UnansweredPort() {
+    for (const int filler : fillers_) ::close(filler);
+    if (listener_ >= 0)
+        ::close(listener_);
+}
+
+std::string UnansweredPort::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 }  // namespace Lumo::Testing

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "delivery/FileDownloadManager.h"
+#include "delivery/FileDownloadPartial.h"
+#include "platform/io/Json.h"
 #include "delivery/tests/DownloadTestSupport.h"
 #include "platform/testing/ContentStoreNginx.h"
 
@@ -57,15 +59,28 @@ TEST_F(NginxDownloadTest, DownloadsAFileAndResumesItsSecondHalf) {
     EXPECT_EQ(whole.path, cachePath_);
     EXPECT_EQ(Fnv1a(ReadFile(cachePath_)), Fnv1a(content_));
 
-    // Cut the file to its first half and let the manager fetch the rest with a range request.
+    // Leave the first half as the partial of a cut download, with what nginx said about the file,
+    // and let the manager fetch the rest with a range request.
     const size_t half = content_.size() / 2;
-    std::filesystem::resize_file(cachePath_, half);
+    const std::string partialPath = cachePath_ + ".part";
+    std::filesystem::copy_file(cachePath_, partialPath);
+    std::filesystem::resize_file(partialPath, half);
+    auto head = Lumo::IO::HttpRequest::Get(url_);
+    head->SetRequestHeader("Range", "bytes=0-0");
+    head->Send();
+    ASSERT_TRUE(RunUntil([&] { return head->Poll(); }));
+    const std::string etag = head->GetResponseHeader("ETag");
+    ASSERT_FALSE(etag.empty());
+    Lumo::Cache::FileDownloadPartial::Info info{etag, static_cast<std::int64_t>(content_.size())};
+    Lumo::IO::Files::WriteAllText(cachePath_ + ".part.info", Lumo::IO::Json::Write(info, Lumo::IO::JsonStyle::Compact));
     Outcome rest;
     auto download = manager_->StartFileDownload(url_, rest.Listener(), false, true);
     EXPECT_EQ(download->resumedFromByte, static_cast<std::int64_t>(half));
+    EXPECT_EQ(download->downloadRequest->GetRequestHeader("If-Range"), etag);
     ASSERT_TRUE(RunUntil([&] { return rest.Heard(); }));
     EXPECT_EQ(rest.result, DownloadResult::Success);
-    EXPECT_EQ(download->ResponseCode(), 206);
+    EXPECT_EQ(download->ResponseCode(), 206) << "nginx accepted the validator and sent the rest";
+    EXPECT_FALSE(Lumo::IO::Files::Exists(partialPath));
     EXPECT_EQ(download->GetDownloadSize(false), static_cast<std::int64_t>(content_.size()));
     EXPECT_EQ(Fnv1a(ReadFile(cachePath_)), Fnv1a(content_));
 

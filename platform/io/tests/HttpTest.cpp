@@ -223,6 +223,67 @@ TEST_F(HttpTest, HandlerThatRefusesDataCancelsTheTransfer) {
     EXPECT_EQ(handler->body.size(), 1000u);
 }
 
+TEST_F(HttpTest, TimeOutsEndTheTransferAndSayWhichOneItWas) {
+    store_.Put("/a.bin", RandomBytes(4000));
+    Lumo::Testing::UnansweredPort unanswered;
+    struct Case {
+        ContentStore::Fault fault;
+        bool useUnansweredPort;
+        Lumo::IO::HttpTimeout expected;
+        const char* errorStart;  // libcurl's own text
+    };
+    const Case cases[] = {
+        {ContentStore::Fault::None, true, Lumo::IO::HttpTimeout::Connect, "Failed to connect to 127.0.0.1 port"},
+        {ContentStore::Fault::NeverAnswer, false, Lumo::IO::HttpTimeout::NoData, "Operation too slow."},
+        {ContentStore::Fault::StallMidBody, false, Lumo::IO::HttpTimeout::NoData, "Operation too slow."},
+        {ContentStore::Fault::CloseMidBody, false, Lumo::IO::HttpTimeout::None, "transfer closed with"},
+        {ContentStore::Fault::None, false, Lumo::IO::HttpTimeout::None, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.errorStart);
+        store_.SetFault(c.fault);
+        auto request = HttpRequest::Get(c.useUnansweredPort ? unanswered.Url("/a.bin") : store_.Url("/a.bin"));
+        request->SetTimeouts(0.3, 1);
+        request->Send();
+        ASSERT_TRUE(PumpUntilDone(*request));
+        EXPECT_EQ(request->TimedOut(), c.expected);
+        EXPECT_EQ(request->NetworkError(), c.expected != Lumo::IO::HttpTimeout::None || c.errorStart[0] != '\0');
+        EXPECT_EQ(request->Error().rfind(c.errorStart, 0), 0u) << request->Error();
+        store_.ReleaseHangs();
+    }
+}
+
+TEST(HttpContentRangeTest, ParsesRangesAndRefusesAnythingElse) {
+    struct Case {
+        const char* value;
+        bool valid;
+        std::int64_t first, last, total;
+    };
+    const Case cases[] = {
+        {"bytes 0-99/100", true, 0, 99, 100},
+        {"bytes 5000-11999/12000", true, 5000, 11999, 12000},
+        {"bytes 10-19/*", true, 10, 19, -1},
+        {"bytes */12007", true, -1, -1, 12007},
+        {"bytes 0-99/50", false, 0, 0, 0},     // ends past the total
+        {"bytes 20-10/100", false, 0, 0, 0},   // ends before it starts
+        {"bytes */*", false, 0, 0, 0},
+        {"bytes 0-99", false, 0, 0, 0},
+        {"items 0-99/100", false, 0, 0, 0},
+        {"bytes -5-99/100", false, 0, 0, 0},
+        {"bytes 0-99/100x", false, 0, 0, 0},
+        {"", false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto range = Http::ParseContentRange(c.value);
+        ASSERT_EQ(range.has_value(), c.valid) << c.value;
+        if (range) {
+            EXPECT_EQ(range->first, c.first) << c.value;
+            EXPECT_EQ(range->last, c.last) << c.value;
+            EXPECT_EQ(range->total, c.total) << c.value;
+        }
+    }
+}
+
 TEST(HttpBodyTest, FormPostsAndRawPutsCarryTheirBodyAndContentType) {
     httplib::Server server;
     auto echo = [](const httplib::Request& req, httplib::Response& res) {
