@@ -12,6 +12,7 @@
 #include "platform/io/FileUrl.h"
 #include "platform/io/Files.h"
 #include "platform/io/Url.h"
+#include "platform/media/AudioClipRequest.h"
 #include "platform/scene/Engine.h"
 #include "player/StatusTextView.h"
 
@@ -124,7 +125,7 @@ void AssetsCacheController::Start() {
         return;
     LoadLatestObbAssetBundles();
     if (!AudioClipsURLsToPreload.empty())
-        PreloadAudioClips();
+        StartRoutine(PreloadAudioClips());
 }
 
 std::string AssetsCacheController::StreamingAssetsDataDirectory() {
@@ -390,26 +391,76 @@ void AssetsCacheController::OpenObbAssetBundles(const std::string& mainPath, con
     }
 }
 
+namespace {
+
+// Calls an audio callback exactly once: with the clip handed to Answer, or with null when the
+// routine that was to answer is destroyed first (its controller went away or was disabled), so
+// a caller never waits for ever.
+class AudioAnswer {
+public:
+    explicit AudioAnswer(AssetsCacheController::AudioClipCallback callback) : callback_(std::move(callback)) {}
+    ~AudioAnswer() { Answer(nullptr); }
+    AudioAnswer(const AudioAnswer&) = delete;
+    AudioAnswer& operator=(const AudioAnswer&) = delete;
+
+    void Answer(std::shared_ptr<Media::AudioClip> clip) {
+        auto callback = std::exchange(callback_, nullptr);
+        if (callback)
+            callback(std::move(clip));
+    }
+
+private:
+    AssetsCacheController::AudioClipCallback callback_;
+};
+
+}  // namespace
+
 bool AssetsCacheController::LoadAudioFile(const std::string& url, AudioClipCallback callback, bool) {
     AssetsCacheController* controller = instance();
     if (!controller)
         return false;
-    std::shared_ptr<Media::AudioClip> clip;
+    if (auto held = TryGetCachedAudioClip(url)) {
+        if (callback)
+            callback(std::move(held));
+        return true;
+    }
+    std::shared_ptr<Media::AudioClip> packed;
     try {
-        clip = controller->TryGetAssetFromObbAssetBundle<Media::AudioClip>(
+        packed = controller->TryGetAssetFromObbAssetBundle<Media::AudioClip>(
             CacheUtils::OnlineURLToEndpointPath(url));
     } catch (const IO::UrlError& e) {
         Log::Warning("Could not load audio clip from " + url + ": " + e.what());
     }
-    if (callback)
-        callback(std::move(clip));
+    if (!packed || !controller->IsActiveAndEnabled()) {
+        if (callback)
+            callback(nullptr);
+        return true;
+    }
+    // A packed narration may last minutes: it is decoded on the worker and answered in a later
+    // frame, with its length known.
+    controller->StartRoutine(controller->DecodeAudio(packed->path, std::move(callback)));
     return true;
+}
+
+Routine AssetsCacheController::DecodeAudio(std::string path, AudioClipCallback callback) {
+    AudioAnswer answer(std::move(callback));
+    auto request = Media::AudioClipRequest::Load(path);
+    co_await request->Wait();
+    if (!request->clip())
+        Log::Warning("Could not decode audio clip " + path + ": " + request->error());
+    answer.Answer(request->clip());
 }
 
 void AssetsCacheController::AddAudioClip(const std::string& url, std::shared_ptr<Media::AudioClip> clip) {
     AssetsCacheController* controller = instance();
     if (url.empty() || !clip || !controller)
         return;
+    // The store exists so that a narration starts without decoding; a clip known only by its
+    // path would be decoded on the main thread when it first plays.
+    if (clip->samples.empty()) {
+        Log::Warning("Audio clip for " + url + " is not decoded and is not stored in memory");
+        return;
+    }
     try {
         if (!controller->audioClips)
             controller->audioClips.emplace();
@@ -430,8 +481,10 @@ std::shared_ptr<Media::AudioClip> AssetsCacheController::TryGetCachedAudioClip(c
     return found->second;
 }
 
-void AssetsCacheController::PreloadAudioClips() {
-    for (const std::string& url : AudioClipsURLsToPreload) {
+Routine AssetsCacheController::PreloadAudioClips() {
+    // A copy: the scene may change the list while the routine waits on the decoder.
+    const std::vector<std::string> urls = AudioClipsURLsToPreload;
+    for (const std::string& url : urls) {
         std::string fileUrl;
         try {
             if (!CacheUtils::IsFileFromUrlCached(url))
@@ -441,10 +494,17 @@ void AssetsCacheController::PreloadAudioClips() {
             Log::Warning("Could not preload audio from " + url + ": " + e.what());
             continue;
         }
-        if (auto clip = GetAudioClip(fileUrl)) {
-            Log::Info("Precached " + url + " From " + fileUrl);
-            AddAudioClip(url, std::move(clip));
+        std::shared_ptr<Media::AudioClip> source = GetAudioClip(fileUrl);
+        if (!source)
+            continue;
+        auto request = Media::AudioClipRequest::Load(source->path);
+        co_await request->Wait();
+        if (!request->clip()) {
+            Log::Warning("Could not preload audio from " + url + ": " + request->error());
+            continue;
         }
+        Log::Info("Precached " + url + " From " + fileUrl);
+        AddAudioClip(url, request->clip());
     }
 }
 

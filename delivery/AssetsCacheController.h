@@ -10,7 +10,8 @@
 // - expansion bundles (Android only): the latest "main" and "patch" zip files of the expansion
 //   directory, whose entries are found by "Assets/Resources/Data" + endpoint; the patch
 //   overrides the main bundle entry by entry;
-// - audio clips kept in memory by online URL.
+// - audio clips kept in memory by online URL, decoded (never just a path), so a narration held
+//   there starts without decoding.
 // Assets inside zip files are extracted below extractedAssetsPath on first use, so clips always
 // point at real files. Names that would leave a source's folder ("..") find nothing.
 //
@@ -89,10 +90,13 @@ public:
     bool MainobbAssetBundleIsLoadedSuccessfully() const { return mainobbAssetBundleIsLoadedSuccessfully; }
     bool PatchobbAssetBundleIsLoadedSuccessfully() const { return patchobbAssetBundleIsLoadedSuccessfully; }
 
-    // False (and no call) without a controller; otherwise calls back at once with the clip from
-    // the expansion bundles, or null. shouldCache is not used.
+    // False (and no call) without a controller; otherwise true, and the callback hears exactly
+    // once: at once with the clip held in memory for the URL; else at once with null when the
+    // expansion bundles lack it; else with the bundle's clip decoded (length known), or null when
+    // it does not decode, in a later frame. shouldCache is not used.
     static bool LoadAudioFile(const std::string& url, AudioClipCallback callback, bool shouldCache);
-    // Keeps the first clip stored for a URL; an empty URL or a null clip is ignored.
+    // Keeps the first clip stored for a URL; an empty URL, a null clip or one that is not decoded
+    // (no samples) is not stored.
     static void AddAudioClip(const std::string& url, std::shared_ptr<Media::AudioClip> clip);
     static std::shared_ptr<Media::AudioClip> TryGetCachedAudioClip(const std::string& url);
 
@@ -117,7 +121,9 @@ private:
 
     void LoadLatestObbAssetBundles();
     void OpenObbAssetBundles(const std::string& mainPath, const std::string& patchPath);
-    void PreloadAudioClips();
+    // Decodes each cached URL of AudioClipsURLsToPreload on the worker, one after another.
+    Routine PreloadAudioClips();
+    Routine DecodeAudio(std::string path, AudioClipCallback callback);
     std::shared_ptr<Media::AudioClip> GetAudioClip(const std::string& url);
 
     std::optional<Found> FindResource(const std::string& resourceName, Accepts accepts, bool needsFile);

@@ -21,4 +21,4 @@ lumo_add_test(lumo_assets_tests
           tests/CacheRecordsTest.cpp
           tests/CacheRecordsRelativePathTest.cpp
           tests/CacheNamingUpdaterTest.cpp
-  DEPS lumo)
+  DEPS lumo lumo_openal_testing)

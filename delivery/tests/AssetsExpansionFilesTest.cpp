@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "AssetsTestSupport.h"
+#include "platform/backends/openal/tests/AudioTestFiles.h"
+#include "platform/media/AudioClipRequest.h"
 #include "delivery/AssetsCacheController.h"
 #include "platform/core/LogCapture.h"
 #include "platform/io/Files.h"
@@ -219,22 +221,54 @@ TEST_F(AssetsExpansionFilesTest, AnEmptyPathIsRefused) {
                              "Tried To Load File From obb Asset Bundle but given param is null or empty"));
 }
 
-TEST_F(AssetsExpansionFilesTest, AudioFilesAreAnsweredAtOnceFromTheBundles) {
+TEST_F(AssetsExpansionFilesTest, BundledAudioIsDecodedOffTheFrameLoopAndAMissingOneIsAnsweredAtOnce) {
+    const std::string wav = temp_.Write("made/n.wav", "");
+    Lumo::OpenAL::Testing::WriteToneWav(wav, 3);
     Bundle("main.1.com.example.tour.obb",
-           {{kMainCheck, "m"}, {"Assets/Resources/Data/audio/Old Town/n.ogg", "ogg"}});
+           {{kMainCheck, "m"},
+            {"Assets/Resources/Data/audio/Old Town/n.wav", ReadFile(wav)},
+            {"Assets/Resources/Data/audio/broken.ogg", "not a sound"}});
     Started();
-    std::vector<std::shared_ptr<Lumo::Media::AudioClip>> answers;
-    auto record = [&answers](std::shared_ptr<Lumo::Media::AudioClip> clip) {
-        answers.push_back(std::move(clip));
+    std::map<std::string, std::shared_ptr<Lumo::Media::AudioClip>> answers;
+    auto record = [&answers](const std::string& name) {
+        return [&answers, name](std::shared_ptr<Lumo::Media::AudioClip> clip) {
+            EXPECT_FALSE(answers.contains(name)) << name << " was answered twice";
+            answers[name] = std::move(clip);
+        };
     };
-    EXPECT_TRUE(
-        AssetsCacheController::LoadAudioFile("http://store/audio/Old%20Town/n.ogg?sig=1", record, true));
-    EXPECT_TRUE(AssetsCacheController::LoadAudioFile("http://store/audio/missing.ogg", record, true));
-    ASSERT_EQ(answers.size(), 2u);
-    ASSERT_TRUE(answers[0]);
-    EXPECT_EQ(answers[0]->name, "n");
-    EXPECT_EQ(ReadFile(answers[0]->path), "ogg");
-    EXPECT_FALSE(answers[1]);
+    EXPECT_TRUE(AssetsCacheController::LoadAudioFile("http://store/audio/Old%20Town/n.wav?sig=1", record("n"), true));
+    EXPECT_TRUE(AssetsCacheController::LoadAudioFile("http://store/audio/broken.ogg", record("broken"), true));
+    EXPECT_TRUE(AssetsCacheController::LoadAudioFile("http://store/audio/missing.ogg", record("missing"), true));
+    // Only the missing clip is answered inside the call; the others wait for the decoder.
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers.at("missing"));
+
+    ASSERT_TRUE(engine_.RunUntil([&] { return answers.size() == 3; }, 4000,
+                                 [] { Lumo::Media::AudioClipRequest::WaitForDecoder(0.05); }));
+    ASSERT_TRUE(answers.at("n"));
+    EXPECT_EQ(answers.at("n")->name, "n");
+    EXPECT_DOUBLE_EQ(answers.at("n")->length, 3.0);
+    EXPECT_FALSE(answers.at("n")->samples.empty());
+    EXPECT_FALSE(answers.at("broken"));
+}
+
+TEST_F(AssetsExpansionFilesTest, ALoadCutShortByTheControllerGoingAwayStillAnswers) {
+    const std::string wav = temp_.Write("made/n.wav", "");
+    Lumo::OpenAL::Testing::WriteToneWav(wav, 3);
+    Bundle("main.1.com.example.tour.obb", {{kMainCheck, "m"}, {"Assets/Resources/Data/audio/n.wav", ReadFile(wav)}});
+    auto& controller = Started();
+    int calls = 0;
+    std::shared_ptr<Lumo::Media::AudioClip> heard = std::make_shared<Lumo::Media::AudioClip>();
+    ASSERT_TRUE(AssetsCacheController::LoadAudioFile(
+        "http://store/audio/n.wav",
+        [&](std::shared_ptr<Lumo::Media::AudioClip> clip) {
+            ++calls;
+            heard = std::move(clip);
+        },
+        true));
+    controller.gameObject().SetActive(false);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(heard);
 }
 
 }  // namespace

@@ -1,35 +1,15 @@
-// Decodes sound files (Ogg Vorbis, WAV, FLAC and whatever else libsndfile reads) into
-// AudioClips that hold their samples, ready for the OpenAL backend.
-//
-// A clip downloaded from a URL is decoded from its cache file: callers pass the local path or
-// its "file://" URL (decoded by the one rule of platform/io/FileUrl.h). Damaged or unreadable
-// files give an error value with a message; nothing is thrown.
+// The clip decoder as the OpenAL backend and its callers know it: decoding itself lives in the
+// media layer (platform/media/AudioClipDecoder.h), so that clips decoded on a worker thread
+// reach every backend with their length and samples.
 #pragma once
 
-#include <cstddef>
-#include <memory>
-#include <string>
-
-#include "platform/media/AudioClip.h"
+#include "platform/media/AudioClipDecoder.h"
 
 namespace Lumo::OpenAL {
 
-struct AudioClipLoad {
-    std::shared_ptr<Media::AudioClip> clip;  // null on failure
-    std::string error;                       // empty on success
-
-    explicit operator bool() const { return clip != nullptr; }
-};
-
-// More samples than this (all channels counted; about 46 minutes of 48 kHz stereo) are refused
-// rather than held in memory.
-inline constexpr std::size_t kMaxClipSamples = std::size_t{1} << 27;
-
-// Reads the whole file. Sounds with more than two channels are mixed down to mono.
-AudioClipLoad LoadAudioClip(const std::string& path);
-
-// Fills `clip.samples`, `length`, `channels` and `frequency` from the file at `clip.path`;
-// false with `error` set when it cannot be decoded (the clip is then left as it was).
-bool DecodeInto(Media::AudioClip& clip, std::string& error);
+using Media::AudioClipLoad;
+using Media::DecodeInto;
+using Media::kMaxClipSamples;
+using Media::LoadAudioClip;
 
 }  // namespace Lumo::OpenAL

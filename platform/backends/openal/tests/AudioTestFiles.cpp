@@ -60,6 +60,14 @@ void WriteWav(const std::string& path, int channels, int frequency,
     for (std::int16_t s : samples) PutLE(out, static_cast<std::uint16_t>(s), 2);
 }
 
+void WriteToneWav(const std::string& path, double seconds, int frequency) {
+    const auto count = static_cast<size_t>(seconds * frequency);
+    std::vector<std::int16_t> samples(count);
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<std::int16_t>(4000 * std::sin(2 * 3.14159265358979 * 440 * static_cast<double>(i) / frequency));
+    WriteWav(path, 1, frequency, samples);
+}
+
 const AudioTestFiles* SharedAudioFiles() {
     static Lumo::Testing::TempDir dir;
     static const std::unique_ptr<AudioTestFiles> files = []() -> std::unique_ptr<AudioTestFiles> {

@@ -11,6 +11,9 @@ namespace Lumo::OpenAL::Testing {
 // Writes a 16-bit PCM WAV file of interleaved samples.
 void WriteWav(const std::string& path, int channels, int frequency, const std::vector<std::int16_t>& samples);
 
+// Writes a mono WAV of a 440 Hz tone lasting `seconds` (a low rate keeps long narrations small).
+void WriteToneWav(const std::string& path, double seconds, int frequency = 8000);
+
 struct AudioTestFiles {
     std::string vorbis;     // 440 Hz sine, mono, 44100 Hz, 1 s
     std::string flac;       // 440 Hz sine, stereo, 48000 Hz, 0.5 s

@@ -1,4 +1,4 @@
-#include "platform/backends/openal/AudioClipLoader.h"
+#include "platform/media/AudioClipDecoder.h"
 
 #include <sndfile.h>
 
@@ -11,7 +11,7 @@
 
 #include "platform/io/FileUrl.h"
 
-namespace Lumo::OpenAL {
+namespace Lumo::Media {
 
 namespace {
 
@@ -117,7 +117,7 @@ bool Decode(const std::string& path, Decoded& out, std::string& error) {
 
 }  // namespace
 
-bool DecodeInto(Media::AudioClip& clip, std::string& error) {
+bool DecodeInto(AudioClip& clip, std::string& error) {
     Decoded decoded;
     if (!Decode(clip.path, decoded, error))
         return false;
@@ -130,7 +130,7 @@ bool DecodeInto(Media::AudioClip& clip, std::string& error) {
 }
 
 AudioClipLoad LoadAudioClip(const std::string& path) {
-    auto clip = std::make_shared<Media::AudioClip>();
+    auto clip = std::make_shared<AudioClip>();
     clip->path = path;
     clip->name = std::filesystem::path(LocalPath(path)).stem().string();
     AudioClipLoad result;
@@ -139,4 +139,4 @@ AudioClipLoad LoadAudioClip(const std::string& path) {
     return result;
 }
 
-}  // namespace Lumo::OpenAL
+}  // namespace Lumo::Media
