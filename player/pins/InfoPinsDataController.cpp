@@ -6,9 +6,16 @@
 namespace Lumo::Player {
 
 namespace {
+// A pin whose object is marked goes with the current set change, though it is freed only at
+// the end of the frame.
+template <class T>
+bool Gone(const Ref<T>& pin) {
+    return !pin || pin->gameObject().IsMarkedForDestruction();
+}
+
 template <class List>
 void EraseGone(List& list) {
-    std::erase_if(list, [](const auto& ref) { return !ref; });
+    std::erase_if(list, [](const auto& ref) { return Gone(ref); });
 }
 }  // namespace
 
@@ -45,7 +52,7 @@ std::vector<AudioInfoController*> InfoPinsDataController::GetAudioInfoSources() 
     std::vector<AudioInfoController*> pins;
     if (InfoPinsDataController* self = instance()) {
         for (const auto& pin : self->audioPins_) {
-            if (pin)
+            if (!Gone(pin))
                 pins.push_back(pin.Get());
         }
     }
@@ -57,7 +64,7 @@ Routine InfoPinsDataController::LoadImages() {
         // Taken off before its wait, so the queue may be cleaned of gone pins meanwhile.
         Ref<InfoController> head = imageQueue_.front();
         imageQueue_.pop_front();
-        if (head && !head->ImageLoadHasBeenTriggered()) {
+        if (!Gone(head) && !head->ImageLoadHasBeenTriggered()) {
             head->StartLoadingImage();
             co_await WaitForSeconds(m_imagesLoadingInterval);
         }
@@ -69,9 +76,9 @@ Routine InfoPinsDataController::LoadAudios() {
     // has started (or failed, which it says by clearing its flag) is passed over, so a failed
     // load is tried again when play is asked for, not in a loop here.
     for (size_t i = 0; i < audioPins_.size(); ++i) {
-        AudioInfoController* pin = audioPins_[i].Get();
-        if (!pin || pin->m_LoadAudioClipIsTriggered)
+        if (Gone(audioPins_[i]) || audioPins_[i]->m_LoadAudioClipIsTriggered)
             continue;
+        AudioInfoController* pin = audioPins_[i].Get();
         pin->StartLoadingAudioFile();
         co_await WaitForSeconds(m_audiosLoadingInterval);
     }

@@ -25,17 +25,21 @@ RectTransform& AddRect(SceneObject& object, Vector2 size, Vector2 position = {})
     return rect;
 }
 
-// The pin's root: a world-space canvas the gaze and mouse rays test, built inactive so that
-// its components see their fields set when they wake.
+// The pin's root carries the pin component at unit scale (a minifying pin scales it), built
+// inactive so that its components see their fields set when they wake. Below it a small
+// world-space canvas that the gaze and mouse rays test holds the parts.
 SceneObject& MakeRoot(SceneObject& parent, const char* name, const PinTemplateOptions& options) {
     SceneObject& root = parent.engine().CreateObject(name, &parent);
     root.SetActive(false);
-    root.AddComponent<UI::Canvas>().renderMode = UI::RenderMode::WorldSpace;
-    root.AddComponent<UI::GraphicRaycaster>();
-    AddRect(root, {options.pinSize, options.pinSize});
-    root.transform.localScale = {options.canvasScale, options.canvasScale, options.canvasScale};
+    SceneObject& canvas = parent.engine().CreateObject("Canvas", &root);
+    canvas.AddComponent<UI::Canvas>().renderMode = UI::RenderMode::WorldSpace;
+    canvas.AddComponent<UI::GraphicRaycaster>();
+    AddRect(canvas, {options.pinSize, options.pinSize});
+    canvas.transform.localScale = {options.canvasScale, options.canvasScale, options.canvasScale};
     return root;
 }
+
+SceneObject& CanvasOf(SceneObject& root) { return *root.children().front(); }
 
 struct PinParts {
     UI::Image* graphic = nullptr;
@@ -45,7 +49,8 @@ struct PinParts {
 
 // The graphic with its dwell ring and gaze button, and the label under its own parent (hidden
 // when the label is blank).
-PinParts MakeParts(SceneObject& root, const PinTemplateOptions& options) {
+PinParts MakeParts(SceneObject& pinRoot, const PinTemplateOptions& options) {
+    SceneObject& root = CanvasOf(pinRoot);
     Engine& engine = root.engine();
     PinParts parts;
     SceneObject& face = engine.CreateObject("Graphic", &root);
@@ -112,11 +117,11 @@ SceneObject* BuildInfoImage(SceneObject& parent, const PinTemplateOptions& optio
     PinParts parts = MakeParts(root, options);
     Engine& engine = root.engine();
     // The title block and the picture; the picture's height follows its aspect once loaded.
-    SceneObject& imageObject = engine.CreateObject("InfoImage", &root);
+    SceneObject& imageObject = engine.CreateObject("InfoImage", &CanvasOf(root));
     AddRect(imageObject, {options.infoImageWidth, options.infoImageWidth});
     auto& image = imageObject.AddComponent<UI::Image>();
     image.raycastTarget = false;
-    SceneObject& meta = engine.CreateObject("Meta", &root);
+    SceneObject& meta = engine.CreateObject("Meta", &CanvasOf(root));
     auto& metaRect = AddRect(meta, {options.infoImageWidth, 60});
     parts.label->gameObject().parent()->SetParent(&meta);
     auto& pin = AddPin<Player::InfoController>(root, parts);
