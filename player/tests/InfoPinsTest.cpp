@@ -4,15 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "delivery/CacheUtils.h"
+#include "platform/io/Files.h"
+#include "platform/io/Json.h"
 #include "platform/io/tests/TestImages.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioSource.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "player/MainController.h"
 #include "player/pins/AudioInfoController.h"
 #include "player/pins/InfoController.h"
 #include "player/pins/InfoPinsDataController.h"
+#include "player/pins/PinExperienceController.h"
 #include "player/tests/PinsTestScene.h"
 #ifdef LUMO_HAVE_OPENAL
 #include "platform/backends/openal/AudioClipLoader.h"
@@ -381,6 +386,58 @@ TEST_F(AudioPinsTest, WithoutADataControllerPausingAllOnlyWarns) {
     EXPECT_TRUE(log.Contains(Log::Level::Warning,
                              "Can't Stop all the info audio sources, InfoPinsDataController instance is absent"));
     EXPECT_TRUE(InfoPinsDataController::GetAudioInfoSources().empty());
+}
+
+}  // namespace
+}  // namespace Lumo::Testing
+
+namespace Lumo::Testing {
+namespace {
+
+// The experience pin shares the picture loading of the info pins and leaves through the main
+// controller, so it is tested with them.
+TEST_F(InfoPinsTest, AnExperiencePinShowsItsIconAndOpensItsExperience) {
+    store.Put("/icons/next.png", Png(64, 32));
+    Experience second("Second");
+    second.videoSets.push_back(VideoSet("Only", "http://store.test/videos/only.mp4"));
+    const std::string folder = store.Url("/experiences/");
+    const std::string cachePath = Cache::CacheUtils::OnlineUrlToCachePath(folder + "tours/second.lumo");
+    IO::Files::CreateDirectories(std::filesystem::path(cachePath).parent_path().string());
+    IO::Files::WriteAllText(cachePath, IO::Json::Write(second, IO::JsonStyle::Pretty));
+
+    SceneObject& mainObject = engine.CreateObject("MainController");
+    mainObject.SetActive(false);
+    auto& main = mainObject.AddComponent<Player::MainController>();
+    main.mainControllerState = Player::MainControllerState::manual;
+    main.multiMediaController = media;
+    main.experiencesOnlineFolder = folder;
+    main.forceDownloadExperiences = false;
+    mainObject.SetActive(true);
+
+    GazableModel pinModel = MakePin(1, 2);
+    pinModel.customText = "tours/second";
+    pinModel.customUrl = store.Url("/icons/next.png");
+    auto spawned = Spawn({pinModel});
+    auto& pin = static_cast<Player::PinExperienceController&>(*spawned[0]);
+    EXPECT_EQ(pin.labelUIText->text, "tours/second");
+    ASSERT_TRUE(RunUntil([&] { return pin.iconImage->sprite != nullptr; }));
+    EXPECT_EQ(pin.iconImage->sprite->texture->width, 64);
+    EXPECT_EQ(pin.iconImage->color, Color::White());
+
+    ButtonOf(pin).OnGazeEnter();
+    ASSERT_TRUE(RunUntil([&] { return media->currentExperience && media->currentExperience->name == "Second"; }, 200));
+    EXPECT_TRUE(pin.GazableGotActivated());
+}
+
+TEST_F(InfoPinsTest, AnExperiencePinWhoseIconFailsKeepsTheTemplatesIcon) {
+    GazableModel pinModel = MakePin(1, 2);
+    pinModel.customText = "tours/none";
+    pinModel.customUrl = store.Url("/icons/missing.png");
+    auto spawned = Spawn({pinModel});
+    auto& pin = static_cast<Player::PinExperienceController&>(*spawned[0]);
+    ASSERT_TRUE(RunUntil([&] { return store.RequestCount("/icons/missing.png") > 0 && !downloads->fileDownloads.size(); }));
+    engine.RunFrames(2);
+    EXPECT_EQ(pin.iconImage->sprite, nullptr);
 }
 
 }  // namespace
