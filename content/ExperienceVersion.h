@@ -10,14 +10,22 @@
 
 namespace Lumo {
 
+// Pins of format 1.0 and below store a direction that the player stretches to this distance.
+inline constexpr float kDefaultV1PlayerDistance = 70;
+
 // When the experience is at 4.0 or below and the controller above 4.0: every pin at 4.0 or
 // below is renumbered, then the experience takes the controller's version. Raises
 // std::out_of_range at the first pin with an unknown old number, leaving the rest as they are.
-void CheckAndUpdateExperienceToolVersion(Experience& experience, float controllerToolVersion);
+void CheckAndUpdateExperienceToolVersion(Experience& experience, float controllerToolVersion,
+                                         float v1PlayerDistance = kDefaultV1PlayerDistance);
 
 // Old 0, 1, 2 keep their kind with look 0; old 3 and 4 are teleportation pins with looks 1 and 2.
-// The pin takes the controller's version. Raises std::out_of_range for any other number,
-// leaving the pin unchanged.
-void ChangePinsVersion(GazableModel& model, float controllerToolVersion);
+// The pin takes the controller's version. A pin of format 1.0 or below stored a direction, and
+// from the new version on its position is taken as stored, so the direction is stretched to
+// v1PlayerDistance here: the pin stays where the player showed it, also once the experience is
+// saved with the new version. Raises std::out_of_range for any other number, leaving the pin
+// unchanged.
+void ChangePinsVersion(GazableModel& model, float controllerToolVersion,
+                       float v1PlayerDistance = kDefaultV1PlayerDistance);
 
 }  // namespace Lumo

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "platform/io/Json.h"
+
 namespace {
 
 using Lumo::ChangePinsVersion;
@@ -107,6 +109,48 @@ TEST(ExperienceVersionTest, AnUnknownNumberStopsTheMigrationThere) {
     EXPECT_EQ(pins[1], OldPin(7));
     EXPECT_EQ(pins[2], OldPin(3)) << "pins after the bad one are not reached";
     EXPECT_EQ(experience.toolVersion, 3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A version-1 pin stores a direction; after the migration it carries the new version, under
+// which positions are taken as stored, so the migration itself must stretch the direction.
+TEST(ExperienceVersionTest, DirectionsOfFormatOnePinsBecomePositionsAtThePlayerDistance) {
+    struct Case {
+        float pinVersion;
+        Lumo::Vector3 stored, migrated;
+    };
+    const Case cases[] = {
+        {1.0f, {0, 0, 1}, {0, 0, 70}},
+        {0.5f, {0.6f, 0, -0.8f}, {42, 0, -56}},
+        {3.0f, {0, 0, 5}, {0, 0, 5}},  // already a position
+        {4.0f, {1, 2, 3}, {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        GazableModel pin = OldPin(3, c.pinVersion);
+        pin.initialPosition = c.stored;
+        Experience experience = AtVersion(3.0f, {{pin}});
+        CheckAndUpdateExperienceToolVersion(experience, 4.1f, 70);
+        const auto& migrated = experience.videoSets[0].gazableModels[0];
+        EXPECT_EQ(migrated.initialPosition, c.migrated) << c.pinVersion;
+        EXPECT_EQ(migrated.toolVersion, 4.1f);
+    }
+}
+
+TEST(ExperienceVersionTest, AMigratedAndSavedExperienceReadsBackWithTheSamePositions) {
+    GazableModel pin = OldPin(0, 1.0f);
+    pin.initialPosition = {0, 0, 1};
+    Experience experience = AtVersion(2.0f, {{pin}});
+    CheckAndUpdateExperienceToolVersion(experience, 4.1f, 70);
+    // The saved file (now 4.1) reads back with the pin where it was, and a second run changes
+    // nothing.
+    const std::string saved = Lumo::IO::Json::Write(experience, Lumo::IO::JsonStyle::Pretty);
+    Experience again = Lumo::IO::Json::Parse<Experience>(saved);
+    CheckAndUpdateExperienceToolVersion(again, 4.1f, 70);
+    EXPECT_EQ(again, experience);
+    EXPECT_EQ(again.videoSets[0].gazableModels[0].initialPosition, (Lumo::Vector3{0, 0, 70}));
 }
 
 }  // namespace

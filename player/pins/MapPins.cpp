@@ -1,0 +1,178 @@
+#include "player/pins/MapPins.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "content/Experience.h"
+#include "gaze_ui/GazeUIPanel.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "player/MultiMediaController.h"
+
+using Lumo::SceneObject;
+
+void MapConnectionController::Awake() {
+    if (!ReadValuesFromLayoutComponents)
+        return;
+    if (auto* group = layoutGroup.Get())
+        ElementsSpacing = group->spacing;
+    ArrowHeadWidth = TemplateMinWidth(arrowHeadTemplate, ArrowHeadWidth);
+    ArrowBodyWidth = TemplateMinWidth(arrowBodyTemplate, ArrowBodyWidth);
+}
+
+float MapConnectionController::TemplateMinWidth(const PieceTemplate& piece, float fallback) {
+    if (!piece)
+        return fallback;
+    // A sample piece tells the width; it is not kept.
+    SceneObject* sample = piece(gameObject());
+    if (!sample)
+        return fallback;
+    float width = fallback;
+    if (auto* element = sample->GetComponent<Lumo::UI::LayoutElement>(); element && element->minWidth >= 0)
+        width = element->minWidth;
+    sample->Destroy();
+    return width;
+}
+
+SceneObject* MapConnectionController::AddPiece(const PieceTemplate& piece, float width) {
+    SceneObject* made = piece ? piece(gameObject()) : nullptr;
+    if (!made)
+        return nullptr;
+    if (auto* rect = Lumo::UI::RectOf(made))
+        rect->SetSizeWithCurrentAnchors(Lumo::UI::RectTransform::Axis::Horizontal, width);
+    return made;
+}
+
+void MapConnectionController::Initialize(float distance) {
+    if (distance <= ArrowHeadWidth) {
+        AddPiece(arrowHeadTemplate, distance);
+        return;
+    }
+    float rest = distance - ArrowHeadWidth;
+    const float step = ArrowBodyWidth + ElementsSpacing;
+    // A step of zero would never use the rest up.
+    while (step > 0 && rest > step) {
+        AddPiece(arrowBodyTemplate, ArrowBodyWidth);
+        rest -= step;
+    }
+    if (rest > ElementsSpacing + ArrowBodyWidth / 2) {
+        const float stretched = rest - ElementsSpacing;
+        if (SceneObject* last = AddPiece(arrowBodyTemplate, stretched))
+            last->transform.localScale.y *= ArrowBodyWidth / stretched;
+    }
+    AddPiece(arrowHeadTemplate, ArrowHeadWidth);
+}
+
+namespace Lumo::Player {
+
+namespace {
+constexpr const char* kCurrentLoaded = "isCurrentLoaded";
+constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+}  // namespace
+
+float MapPinController::MapPinRadius() const {
+    if (!Center || !OuterEdge)
+        return 0;
+    return (OuterEdge->transform.Position() - Center->transform.Position()).Magnitude();
+}
+
+void MapPinController::SetIsCurrentVideoTransition(bool value) {
+    m_isCurrentVideoTransition = value;
+    if (UI::Animator* a = animator.Get())
+        a->SetBool(kCurrentLoaded, value);
+}
+
+void MapPinController::OnEnable() {
+    SetIsCurrentVideoTransition(m_isCurrentVideoTransition);
+    DrawConnectionArrows();
+}
+
+void MapPinController::UpdateGazable() {
+    if (!m_isCurrentVideoTransition) {
+        PinController::UpdateGazable();
+        return;
+    }
+    if (UI::Image* image = uiRenderer.Get())
+        image->color = ApproachColor(image->color, SelfColor, transitionSpeed * engine().time().deltaTime);
+}
+
+void MapPinController::OnTriggerGaze() {
+    if (!m_isCurrentVideoTransition)
+        PinController::OnTriggerGaze();
+}
+
+void MapPinController::ClearConnectionsParent() {
+    if (!ConnectionsParent)
+        return;
+    for (SceneObject* child : ConnectionsParent->children())
+        child->Destroy();
+}
+
+void MapPinController::DrawConnectionArrows() {
+    ClearConnectionsParent();
+    if (!ConnectionsParent || !Center || !connectionTemplate)
+        return;
+    const float radius = MapPinRadius();
+    for (const auto& otherRef : PinsToConnectTo) {
+        MapPinController* other = otherRef.Get();
+        if (!other || other == this)
+            continue;
+        const Vector3 d = (other->transform().localPosition - transform().localPosition).Normalized();
+        const Vector3 start = Center->transform.localPosition + d * radius;
+        const Vector3 otherInCenter = UI::InverseTransformPoint(*Center, other->transform().Position());
+        const Vector3 end = otherInCenter - d * other->MapPinRadius();
+        MapConnectionController* connection = connectionTemplate(*ConnectionsParent);
+        if (!connection)
+            continue;
+        connection->transform().localPosition = start;
+        connection->transform().localRotation = Quaternion::Euler(0, 0, std::atan2(d.y, d.x) * kDegrees);
+        connection->Initialize((end - start).Magnitude());
+    }
+}
+
+void ExperienceMapController::Start() {
+    mapPins.clear();
+    if (SceneObject* parent = GazablesParent.Get()) {
+        for (SceneObject* child : parent->children()) {
+            if (auto* pin = child->GetComponent<MapPinController>())
+                mapPins.emplace_back(pin);
+        }
+    }
+    UpdateMapPins(nullptr);
+}
+
+void ExperienceMapController::UpdateMapPins(const VideoSet* newVideoSet) {
+    std::int32_t videoID = 0;
+    if (newVideoSet) {
+        videoID = newVideoSet->videoID;
+    } else {
+        MultiMediaController* media = MultiMediaController::instance();
+        const VideoSet* current =
+            media && media->currentExperience ? media->currentExperience->CurrentSet() : nullptr;
+        if (!current)
+            return;
+        videoID = current->videoID;
+    }
+    for (const auto& pinRef : mapPins) {
+        MapPinController* pin = pinRef.Get();
+        if (!pin)
+            continue;
+        const bool current = pin->transitionToVideoID == videoID;
+        if (current && MinimapCameraTransform) {
+            Vector3& camera = MinimapCameraTransform->transform.localPosition;
+            camera = {pin->transform().localPosition.x, pin->transform().localPosition.y, camera.z};
+        }
+        pin->SetIsCurrentVideoTransition(current);
+    }
+}
+
+void ExperienceMapController::showBottomMap() {
+    if (GazeUIPanel* panel = MapPanel.Get())
+        panel->ActivatePanel();
+}
+
+}  // namespace Lumo::Player
