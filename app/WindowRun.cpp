@@ -204,7 +204,8 @@ double WindowedPlayer::RunDeadline() const {
 }
 
 void WindowedPlayer::WaitForFrame() {
-    if (!wait_ || captureNext_)
+    // A quit is carried out at once: the frame interval is for frames that show something.
+    if (!wait_ || captureNext_ || engine_->QuitRequested())
         return;
     const double remaining = wait_->until - engine_->clock().Now();
     if (remaining <= 0)

@@ -130,14 +130,17 @@ Routine MultiMediaController::SetChange(std::uint64_t generation, std::shared_pt
     // a later load.
     // 1. Show that something loads.
     if (loadingIndicator) loadingIndicator->SetActive(true);
-    co_await EndOfFrame();
-    if (!IsLatestSetChange(generation, experience)) co_return;
-
-    // 2. Stop what plays.
-    transitionTimer = 0;
-    if (nativeVideoPlayer) nativeVideoPlayer->Stop();
-    co_await EndOfFrame();
-    if (!IsLatestSetChange(generation, experience)) co_return;
+    // 2. Stop what plays, each step at the end of a frame, so the picture shown goes dark in
+    // step with the indicator. With nothing loaded (the tour's first set) there is nothing to
+    // stop or hide, and the video is asked for at once.
+    if (nativeVideoPlayer && nativeVideoPlayer->hasSource()) {
+        co_await EndOfFrame();
+        if (!IsLatestSetChange(generation, experience)) co_return;
+        transitionTimer = 0;
+        if (nativeVideoPlayer) nativeVideoPlayer->Stop();
+        co_await EndOfFrame();
+        if (!IsLatestSetChange(generation, experience)) co_return;
+    }
     if (!experience) co_return;
     VideoSet* set = experience->CurrentSet();
     if (!set) co_return;

@@ -52,6 +52,8 @@ public:
     void StepForward();
 
     bool isPrepared() const { return state_ == State::Prepared; }
+    // A source is being prepared or is prepared (Stop has something to stop).
+    bool hasSource() const { return state_ != State::Idle; }
     bool isPlaying() const { return playing_; }
     bool isPaused() const { return paused_; }
 

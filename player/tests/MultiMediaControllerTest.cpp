@@ -90,6 +90,33 @@ TEST_F(MultiMediaControllerTest, SetChangeRunsItsStepsInFrameOrder) {
     EXPECT_TRUE(scene.playerUi->blocksRaycasts);
 }
 
+TEST_F(MultiMediaControllerTest, TheFirstSetIsAskedForInTheFrameItsExperienceLoaded) {
+    // Nothing plays yet, so there is nothing to stop and no frame to wait for.
+    CacheTour(MakeTour(3));
+    Build();
+    engine->Frame();
+    std::int64_t loadedAt = -1, changedAt = -1;
+    scene.main->onExperienceLoaded.Add([&](const std::string&) { loadedAt = Time().frameCount; });
+    scene.media->onVideoSetChanged.Add([&](VideoSet&) { changedAt = Time().frameCount; });
+    scene.main->StartApp("Tour");
+    ASSERT_TRUE(engine->RunUntil([&] { return loadedAt >= 0; }, 10));
+    EXPECT_EQ(changedAt, loadedAt);
+    EXPECT_TRUE(scene.video->hasSource()) << "prepared in the same frame";
+    EXPECT_EQ(scene.video->url, "http://store.test/videos/s1.mp4");
+    EXPECT_TRUE(scene.loadingIndicator->activeSelf());
+    RunUntilPlaying();
+    EXPECT_FALSE(scene.loadingIndicator->activeSelf());
+
+    // A later change still stops what plays first, at the end of the next frame.
+    const std::int64_t requested = Time().frameCount;
+    scene.media->LoadNextSet();
+    EXPECT_TRUE(scene.video->isPlaying());
+    engine->Frame();
+    EXPECT_FALSE(scene.video->isPlaying());
+    engine->Frame();
+    EXPECT_EQ(changedAt, requested + 2);
+}
+
 TEST_F(MultiMediaControllerTest, NextAndPreviousWrapAtTheEnds) {
     StartOn(MakeTour(3));
     scene.media->LoadPrevSet();

@@ -59,6 +59,7 @@ MpvVideoBackend::~MpvVideoBackend() {
     // The owner keeps the OpenGL context current while the backend goes; libmpv only ever
     // drew into the framebuffer during a render call, so it may go first.
     framebuffer_.reset();
+    EndPlaybackForShutdown();
     if (render_) {
         mpv_render_context_set_update_callback(render_, nullptr, nullptr);
         mpv_render_context_free(render_);
@@ -382,12 +383,40 @@ void MpvVideoBackend::DrawWhileOpening() {
     // libmpv's video output waits for each picture to be taken before it reports the first one
     // as shown, and nobody renders before Prepared; taking it without drawing lets it go on at
     // once instead of after its time-out.
-    if (!render_ || phase_ != Phase::Opening || !TakeNewFrame())
+    if (phase_ == Phase::Opening)
+        SkipNewFrame();
+}
+
+void MpvVideoBackend::SkipNewFrame() {
+    if (!render_ || !TakeNewFrame())
         return;
     int skip = 1;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     mpv_render_context_render(render_, params);
+}
+
+void MpvVideoBackend::EndPlaybackForShutdown() {
+    // Freeing the renderer tears the video chain down, and libmpv's video output first waits
+    // for the picture it handed over last to be taken, for up to its time-out (a fifth of a
+    // second). Ending playback here (also after Close: its stop may still be on its way) and
+    // taking every picture until libmpv is idle lets the chain go at once.
+    if (!mpv_ || !render_)
+        return;
+    Command({"stop"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (true) {
+        SkipNewFrame();
+        while (mpv_wait_event(mpv_, 0)->event_id != MPV_EVENT_NONE) {
+        }
+        int idle = 0;
+        if (mpv_get_property(mpv_, "idle-active", MPV_FORMAT_FLAG, &idle) < 0 || idle)
+            return;
+        const std::chrono::duration<double> left = deadline - std::chrono::steady_clock::now();
+        if (left.count() <= 0)
+            return;
+        WaitForActivity(left.count());
+    }
 }
 
 void MpvVideoBackend::Handle(const mpv_event& event, std::vector<Media::VideoBackendEvent>& out) {

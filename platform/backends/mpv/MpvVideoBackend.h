@@ -126,6 +126,9 @@ private:
     // Whether libmpv has a new picture since the last call (the pending update is taken).
     bool TakeNewFrame();
     void DrawWhileOpening();
+    // Takes a new picture without drawing it, when there is one.
+    void SkipNewFrame();
+    void EndPlaybackForShutdown();
     void Handle(const mpv_event& event, std::vector<Media::VideoBackendEvent>& out);
     void OnPropertyChange(const mpv_event& event, std::vector<Media::VideoBackendEvent>& out);
     void OnPrepared(std::vector<Media::VideoBackendEvent>& out);

@@ -122,8 +122,11 @@ bool SceneRenderer::Draw(const Engine& engine, int width, int height, bool onlyI
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sphere covers every pixel; only a frame without it starts from black.
+    if (!sphere) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (sphere) {
         sphere_->Draw(view, tint, sphereRotation);
         ++videoFramesDrawn_;

@@ -1,5 +1,9 @@
 #include "platform/backends/sdl_gl/VideoSphereRenderer.h"
 
+#include <cstddef>
+
+#include "platform/backends/sdl_gl/SphereMesh.h"
+
 #include "platform/media/Texture.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/ui/Ray.h"
@@ -8,36 +12,30 @@ namespace Lumo::SdlGl {
 
 namespace {
 
-// One triangle that covers the screen; the fragment stage does the rest.
+// The sphere's grid: fine enough that the straight edges between vertices stay within a
+// fraction of a picture pixel of the true mapping at the window's sizes.
+constexpr int kColumns = 128, kRows = 64;
+
 constexpr const char* kVertex = R"(#version 330 core
-out vec2 vNdc;
+layout(location = 0) in vec3 aDirection;
+layout(location = 1) in vec2 aPicture;
+// The sphere's direction to clip x, y and w; z stays 0, so every visible point is drawn.
+uniform mat3 uToClip;
+out vec2 vPicture;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vec3 clip = uToClip * aDirection;
+    vPicture = aPicture;
+    gl_Position = vec4(clip.x, clip.y, 0.0, clip.z);
 }
 )";
 
 constexpr const char* kFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec2 vPicture;
 out vec4 oColor;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uForward;
-uniform vec4 uSphereInverse;
 uniform sampler2D uPicture;
 uniform vec4 uTint;
-const float PI = 3.14159265358979;
-vec3 Rotate(vec4 q, vec3 v) {
-    vec3 t = 2.0 * cross(q.xyz, v);
-    return v + q.w * t + cross(q.xyz, t);
-}
 void main() {
-    vec3 d = normalize(Rotate(uSphereInverse, uForward + vNdc.x * uRight + vNdc.y * uUp));
-    vec2 uv = vec2(0.5 + atan(d.x, d.z) / (2.0 * PI), 0.5 - asin(clamp(d.y, -1.0, 1.0)) / PI);
-    // Without mipmaps no derivatives are needed, so the jump of atan behind the viewer
-    // leaves no seam; the horizontal repeat filters across it.
-    oColor = vec4(texture(uPicture, uv).rgb * uTint.rgb, 1.0);
+    oColor = vec4(texture(uPicture, vPicture).rgb * uTint.rgb, 1.0);
 }
 )";
 
@@ -49,7 +47,26 @@ std::unique_ptr<VideoSphereRenderer> VideoSphereRenderer::Create(std::string& er
     if (!renderer->program_)
         return nullptr;
     renderer->texture_ = std::make_unique<GlTexture>();
+    const SphereMesh mesh = SphereMesh::Build(kColumns, kRows);
+    renderer->indexCount_ = static_cast<GLsizei>(mesh.indices.size());
     glGenVertexArrays(1, &renderer->vao_);
+    glGenBuffers(1, &renderer->vertexBuffer_);
+    glGenBuffers(1, &renderer->indexBuffer_);
+    glBindVertexArray(renderer->vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, renderer->vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(SphereMesh::Vertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SphereMesh::Vertex),
+                          reinterpret_cast<const void*>(offsetof(SphereMesh::Vertex, direction)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SphereMesh::Vertex),
+                          reinterpret_cast<const void*>(offsetof(SphereMesh::Vertex, u)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, renderer->indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glGenSamplers(1, &renderer->sampler_);
     glSamplerParameteri(renderer->sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glSamplerParameteri(renderer->sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -63,6 +80,10 @@ VideoSphereRenderer::~VideoSphereRenderer() {
         glDeleteSamplers(1, &sampler_);
     if (vao_)
         glDeleteVertexArrays(1, &vao_);
+    if (vertexBuffer_)
+        glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_)
+        glDeleteBuffers(1, &indexBuffer_);
 }
 
 bool VideoSphereRenderer::Update(const Media::VideoPlayer& player) {
@@ -96,14 +117,20 @@ bool VideoSphereRenderer::Update(const Media::VideoPlayer& player) {
 void VideoSphereRenderer::Draw(const ViewProjection& view, Color tint, const Quaternion& sphereRotation) {
     if (!picture_.source)
         return;
-    Vector3 right, up, forward;
-    view.RayBasis(right, up, forward);
-    const Quaternion inverse = UI::Inverse(sphereRotation);
+    // Sphere direction → world (the sphere's turn) → camera → clip, one matrix for the grid.
+    const Quaternion toCamera = UI::Inverse(view.rotation);
+    const float t = view.TanHalfFov();
+    const float scale[3] = {1 / (t * view.aspect), 1 / t, 1};
+    const Vector3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    float toClip[9];  // column-major
+    for (int column = 0; column < 3; ++column) {
+        const Vector3 v = toCamera.Rotate(sphereRotation.Rotate(axes[column]));
+        toClip[column * 3 + 0] = v.x * scale[0];
+        toClip[column * 3 + 1] = v.y * scale[1];
+        toClip[column * 3 + 2] = v.z * scale[2];
+    }
     program_->Use();
-    glUniform3f(program_->Uniform("uRight"), right.x, right.y, right.z);
-    glUniform3f(program_->Uniform("uUp"), up.x, up.y, up.z);
-    glUniform3f(program_->Uniform("uForward"), forward.x, forward.y, forward.z);
-    glUniform4f(program_->Uniform("uSphereInverse"), inverse.x, inverse.y, inverse.z, inverse.w);
+    glUniformMatrix3fv(program_->Uniform("uToClip"), 1, GL_FALSE, toClip);
     glUniform4f(program_->Uniform("uTint"), tint.r, tint.g, tint.b, 1);
     glUniform1i(program_->Uniform("uPicture"), 0);
     if (picture_.texture != 0) {
@@ -116,7 +143,7 @@ void VideoSphereRenderer::Draw(const ViewProjection& view, Color tint, const Qua
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glBindSampler(0, 0);
 }

@@ -1,9 +1,9 @@
 // VideoSphereRenderer: draws a 360 video as the sphere around the viewer, seen from inside.
 //
 // The picture is equirectangular: its centre (u = 0.5) lies straight ahead along the sphere's
-// +z axis, u grows towards +x (to the viewer's right), the top row is straight up. Each pixel
-// of the screen looks up the picture along its own view ray, so the sphere has no facets and
-// no visible seam. A picture the video backend keeps on the graphics card (Texture::gpu) is
+// +z axis, u grows towards +x (to the viewer's right), the top row is straight up. The sphere
+// is a fine grid of triangles (SphereMesh) whose vertices carry their place in the picture,
+// so each pixel costs one texture fetch. A picture the video backend keeps on the graphics card (Texture::gpu) is
 // sampled where it is; pixels in memory are uploaded only when the video has moved on or the
 // texture changed.
 //
@@ -67,6 +67,8 @@ private:
     std::unique_ptr<GlProgram> program_;
     std::unique_ptr<GlTexture> texture_;
     GLuint vao_ = 0;
+    GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
+    GLsizei indexCount_ = 0;
     // Filtering and the horizontal wrap for whichever texture is sampled, ours or the backend's.
     GLuint sampler_ = 0;
     UploadKey uploaded_;
