@@ -429,7 +429,11 @@ void FileDownload::AbortDownload(bool removeDownlaodedContentFromDisk) {
         return;
     }
     routine_.Stop();
-    result = DownloadResult::UserAborted;
+    // A pause that comes after the body was complete and moved into place undoes nothing: the
+    // listeners hear the outcome the file on disk has. Only a removal turns it into an abort.
+    const bool complete = result == DownloadResult::Success || result == DownloadResult::AlreadyCached;
+    if (!complete || removeDownlaodedContentFromDisk)
+        result = DownloadResult::UserAborted;
     Finalize(removeDownlaodedContentFromDisk);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -154,8 +155,8 @@ TEST_F(DownloadTest, PauseKeepsThePartialFileAndAbortWithRemovalDeletesIt) {
     // would replace it.
     const std::string older = RandomContent(9000, 77);
     PutInCache(kClipFile, older);
-    store_.SetFault(ContentStore::Fault::Trickle);
-    store_.SetTrickle(1000, 3);
+    // Bodies wait before byte 4000, so the download is caught part-way however busy the machine.
+    store_.PauseBodyAt(4000);
     for (const bool remove : {false, true}) {
         Lumo::IO::Files::DeleteFile(PartialPath(kClipFile));
         Outcome outcome;
@@ -189,6 +190,26 @@ TEST_F(DownloadTest, PauseKeepsThePartialFileAndAbortWithRemovalDeletesIt) {
     }
 }
 
+// The body can be complete, and the file in place, in the frame before the download hears its
+// end; a pause then must not report an abort for a file that is cached.
+TEST_F(DownloadTest, APauseAfterTheLastByteReportsTheFinishedDownload) {
+    Outcome outcome;
+    auto download = Start(outcome, true);
+    bool paused = false;
+    engine_.onBeginFrame.Add([&] {
+        if (!paused && download->result == DownloadResult::Success) {
+            paused = true;
+            download->Pause();
+        }
+    });
+    ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
+    ASSERT_TRUE(paused) << "the pause came between the last byte and the end of the routine";
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.result, DownloadResult::Success);
+    EXPECT_TRUE(ReadFile(CachePath(kClipFile)) == content_);
+    EXPECT_FALSE(Lumo::IO::Files::Exists(PartialPath(kClipFile)));
+}
+
 TEST_F(DownloadTest, PauseBeforeTheServerAnsweredKeepsThePartialFile) {
     const std::string partial = content_.substr(0, 4000);
     PutPartial(kClipFile, partial);
@@ -206,8 +227,6 @@ TEST_F(DownloadTest, PauseBeforeTheServerAnsweredKeepsThePartialFile) {
 TEST_F(DownloadTest, AnySequenceOfPausesAndResumesEndsWithTheServersBytes) {
     const std::string big = RandomContent(120000, 9);
     store_.Put(kClipFile, big);
-    store_.SetFault(ContentStore::Fault::Trickle);
-    store_.SetTrickle(3000, 1);
     Outcome outcome;
     int resumes = 0;
     // A pause that lands after the last byte leaves a complete file, which the next resume finds
@@ -216,14 +235,17 @@ TEST_F(DownloadTest, AnySequenceOfPausesAndResumesEndsWithTheServersBytes) {
         return outcome.result == DownloadResult::Success || outcome.result == DownloadResult::AlreadyCached;
     };
     for (; resumes < 200 && !finished(); ++resumes) {
+        const std::int64_t before = Lumo::IO::Files::FileLength(PartialPath(kClipFile));
+        // Pause after a varying amount of new data, sometimes before any. The store holds the
+        // body a little past that point, so the pause lands mid-body however busy the machine.
+        const std::int64_t wanted = (resumes % 4) * 7000;
+        store_.PauseBodyAt(static_cast<std::uint64_t>(std::max<std::int64_t>(before, 0) + wanted + 3000));
         outcome = Outcome();
         auto download = Start(outcome, true);
-        const std::int64_t before = Lumo::IO::Files::FileLength(PartialPath(kClipFile));
-        // Pause after a varying amount of new data, sometimes before any.
-        const std::int64_t wanted = (resumes % 4) * 7000;
         ASSERT_TRUE(RunUntil([&] { return outcome.Heard() || download->writtenBytesLength > wanted; }));
         if (!outcome.Heard())
             download->Pause();
+        store_.ClearBodyPause();
         if (!finished()) {
             EXPECT_GE(Lumo::IO::Files::FileLength(PartialPath(kClipFile)), before);
             EXPECT_FALSE(Lumo::Cache::CacheUtils::IsFileFromUrlCached(store_.Url(kClip)))
@@ -236,8 +258,7 @@ TEST_F(DownloadTest, AnySequenceOfPausesAndResumesEndsWithTheServersBytes) {
 }
 
 TEST_F(DownloadTest, DestroyingTheManagerPausesRunningDownloadsAndKeepsTheirPartials) {
-    store_.SetFault(ContentStore::Fault::Trickle);
-    store_.SetTrickle(500, 5);
+    store_.PauseBodyAt(6000);
     Outcome outcomes[3];
     std::string paths[3];
     for (int i = 0; i < 3; ++i) {
@@ -269,12 +290,12 @@ TEST_F(DownloadTest, DestroyingTheManagerPausesRunningDownloadsAndKeepsTheirPart
 
 TEST_F(DownloadTest, AFileThatChangedOnTheServerIsFetchedWholeInsteadOfContinued) {
     // A paused download leaves a partial with the validator of the file as it was then.
-    store_.SetFault(ContentStore::Fault::Trickle);
-    store_.SetTrickle(1000, 2);
+    store_.PauseBodyAt(3000);
     Outcome paused;
     auto first = Start(paused, true);
     ASSERT_TRUE(RunUntil([&] { return first->writtenBytesLength >= 3000; }));
     first->Pause();
+    store_.ClearBodyPause();
     const std::string oldTag = store_.ETag(kClipFile);
     // The server's file changes, also in size, before the resume.
     const std::string changed = RandomContent(15000, 42);
