@@ -6,7 +6,9 @@
 // find it in the page cache, and both write to the same disk, into a folder emptied (and all
 // dirty pages written out) before every sample. Prints wall time, throughput, CPU and peak
 // resident size of both, the speed ratio (goal >= 1.3) and the project's memory growth while it
-// downloads (goal < 32 MiB).
+// downloads (goal < 32 MiB). The project syncs a finished download before it moves it onto the
+// cache path and curl does not, so the fresh download is also compared with curl followed by a
+// sync of its file: the same bytes on the disk at the end.
 //
 //     lumo_download_bench [--runs N] [--mib SIZE]
 #include <fcntl.h>
@@ -96,13 +98,18 @@ Sample FetchSample(const Fixture& f, const std::vector<std::string>& extra, std:
     return sample;
 }
 
-Sample CurlSample(const Fixture& f, std::int64_t from) {
+// `durable` runs curl and then `sync` of its output in one shell, so the file is on the disk when
+// the process ends, as the project's download is when it reports Success (it syncs the partial
+// before the rename); plain `curl -o` leaves its bytes in the page cache.
+Sample CurlSample(const Fixture& f, std::int64_t from, bool durable = false) {
     std::vector<std::string> argv = {"curl", "-s", "-f", "-o", f.curlFile.string()};
     if (from > 0) {
         argv.push_back("-r");
         argv.push_back(std::to_string(from) + "-");
     }
     argv.push_back(f.url);
+    if (durable)
+        argv = {"sh", "-c", "curl -s -f -o \"$1\" \"$2\" && exec sync \"$1\"", "sh", f.curlFile.string(), f.url};
     const ProcessRun run = RunProcess(ProcessSpec(argv));
     Sample sample = ProcessSample(run);
     if (sample.ok() && SizeOf(f.curlFile) != f.size - from)
@@ -158,6 +165,9 @@ int main(int argc, char** argv) {
                        .prepare = [&] { f.Reset(); }},
                       {.label = "curl -o",
                        .measure = [&] { return CurlSample(f, 0); },
+                       .prepare = [&] { f.Reset(); }},
+                      {.label = "curl -o; sync",
+                       .measure = [&] { return CurlSample(f, 0, true); },
                        .prepare = [&] { f.Reset(); }}},
                      options.runs);
     bool ok = fresh.Run();
@@ -165,6 +175,8 @@ int main(int argc, char** argv) {
         PrintCommon(fresh);
         fresh.PrintRatio("download speed lumo / curl -o (curl time / lumo time)", "curl -o", "wall_s",
                          "lumo-bench-fetch", "wall_s", ">= 1.3");
+        fresh.PrintRatio("download speed lumo / (curl -o; sync), both on disk when done", "curl -o; sync", "wall_s",
+                         "lumo-bench-fetch", "wall_s");
         fresh.PrintLimit("memory growth of lumo while downloading, MiB", "lumo-bench-fetch", "rss_growth_mib",
                          "<= 32");
     }

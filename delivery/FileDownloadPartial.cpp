@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -78,6 +79,8 @@ void FileDownloadPartial::Begin(bool continueAtEnd, const Info& info) {
     fd_ = ::open(partialPath_.c_str(), flags, 0644);
     if (fd_ < 0)
         Fail("Could not open", partialPath_, errno);
+    end_ = continueAtEnd ? std::max<off_t>(0, ::lseek(fd_, 0, SEEK_END)) : 0;
+    writtenBackTo_ = end_;
     IO::Files::WriteAllText(infoPath_, IO::Json::Write(info, IO::JsonStyle::Compact));
 }
 
@@ -91,7 +94,20 @@ void FileDownloadPartial::Write(const std::uint8_t* data, std::size_t length) {
         }
         data += written;
         length -= static_cast<std::size_t>(written);
+        end_ += written;
     }
+    StartWriteback();
+}
+
+void FileDownloadPartial::StartWriteback() {
+#ifdef __linux__
+    // Only starts the disk writes, it does not wait for them; an error here shows again in the
+    // sync of Promote, which is the one that counts.
+    if (end_ - writtenBackTo_ >= kWritebackStep) {
+        ::sync_file_range(fd_, writtenBackTo_, end_ - writtenBackTo_, SYNC_FILE_RANGE_WRITE);
+        writtenBackTo_ = end_;
+    }
+#endif
 }
 
 void FileDownloadPartial::Close() {

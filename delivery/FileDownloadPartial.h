@@ -73,11 +73,21 @@ public:
     // infos left without a partial). Never follows symbolic links; returns how many files went.
     static int CleanStale(const std::string& root, std::chrono::seconds maxAge);
 
+    // How many written bytes the partial lets pile up in the page cache before it starts their
+    // disk writes. The writes then run while the rest of the body arrives, so the sync before
+    // the rename only waits for the last few MiB, not for the whole file.
+    static constexpr std::int64_t kWritebackStep = 8 << 20;
+
 private:
+    void StartWriteback();
+
     std::string cachePath_;
     std::string partialPath_;
     std::string infoPath_;
     int fd_ = -1;
+    // The end of the open partial, and how far its disk writes have been started.
+    std::int64_t end_ = 0;
+    std::int64_t writtenBackTo_ = 0;
 };
 
 }  // namespace Lumo::Cache

@@ -257,6 +257,30 @@ TEST_F(DownloadTest, AnySequenceOfPausesAndResumesEndsWithTheServersBytes) {
     EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(big));
 }
 
+// Bodies longer than the partial's write-back step start disk writes while they arrive; fresh
+// and continued ones (whose write-back counts from the old end) still land byte-exact.
+TEST_F(DownloadTest, BodiesLongerThanTheWritebackStepLandWhole) {
+    constexpr auto kStep = static_cast<size_t>(Lumo::Cache::FileDownloadPartial::kWritebackStep);
+    const std::string big = RandomContent(2 * kStep + kStep / 2 + 777, 21);
+    store_.Put(kClipFile, big);
+    for (const size_t kept : {size_t{0}, kStep / 3 + 5}) {
+        SCOPED_TRACE("partial of " + std::to_string(kept) + " bytes");
+        Lumo::Cache::FileDownloadPartial(CachePath(kClipFile)).Discard();
+        Lumo::Cache::CacheUtils::ClearFileFromCache(CachePath(kClipFile));
+        if (kept > 0)
+            PutPartial(kClipFile, big.substr(0, kept));
+        Outcome outcome;
+        auto download = Start(outcome, true);
+        EXPECT_EQ(download->resumedFromByte, static_cast<std::int64_t>(kept));
+        ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
+        EXPECT_EQ(outcome.result, DownloadResult::Success);
+        const std::string landed = ReadFile(CachePath(kClipFile));
+        EXPECT_EQ(landed.size(), big.size());
+        EXPECT_EQ(Fnv1a(landed), Fnv1a(big));
+        EXPECT_FALSE(Lumo::IO::Files::Exists(PartialPath(kClipFile)));
+    }
+}
+
 TEST_F(DownloadTest, DestroyingTheManagerPausesRunningDownloadsAndKeepsTheirPartials) {
     store_.PauseBodyAt(6000);
     Outcome outcomes[3];

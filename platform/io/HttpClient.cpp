@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 namespace Lumo::IO::Detail {
@@ -91,7 +92,11 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
             t.chunks.push_back(client.TakeBuffer());
         auto& chunk = t.chunks.back();
         const size_t take = std::min(total - offset, HttpClient::kChunkSize - chunk.size());
-        chunk.insert(chunk.end(), data + offset, data + offset + take);
+        // Bytes, not chars: an insert from char* into a vector of uint8_t converts one byte at a
+        // time instead of copying the block.
+        const size_t at = chunk.size();
+        chunk.resize(at + take);
+        std::memcpy(chunk.data() + at, data + offset, take);
         offset += take;
     }
     t.queuedBytes += total;

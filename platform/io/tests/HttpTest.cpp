@@ -231,9 +231,13 @@ TEST_F(HttpTest, TimeOutsEndTheTransferAndSayWhichOneItWas) {
         bool useUnansweredPort;
         Lumo::IO::HttpTimeout expected;
         const char* errorStart;  // libcurl's own text
+        // libcurl words a connect time-out in one of two ways, depending on whether its connect
+        // step or its transfer clock sees the deadline first.
+        const char* otherErrorStart = nullptr;
     };
     const Case cases[] = {
-        {ContentStore::Fault::None, true, Lumo::IO::HttpTimeout::Connect, "Failed to connect to 127.0.0.1 port"},
+        {ContentStore::Fault::None, true, Lumo::IO::HttpTimeout::Connect, "Failed to connect to 127.0.0.1 port",
+         "Connection timeout after "},
         {ContentStore::Fault::NeverAnswer, false, Lumo::IO::HttpTimeout::NoData, "Operation too slow."},
         {ContentStore::Fault::StallMidBody, false, Lumo::IO::HttpTimeout::NoData, "Operation too slow."},
         {ContentStore::Fault::CloseMidBody, false, Lumo::IO::HttpTimeout::None, "transfer closed with"},
@@ -248,7 +252,9 @@ TEST_F(HttpTest, TimeOutsEndTheTransferAndSayWhichOneItWas) {
         ASSERT_TRUE(PumpUntilDone(*request));
         EXPECT_EQ(request->TimedOut(), c.expected);
         EXPECT_EQ(request->NetworkError(), c.expected != Lumo::IO::HttpTimeout::None || c.errorStart[0] != '\0');
-        EXPECT_EQ(request->Error().rfind(c.errorStart, 0), 0u) << request->Error();
+        const bool named = request->Error().rfind(c.errorStart, 0) == 0 ||
+                           (c.otherErrorStart != nullptr && request->Error().rfind(c.otherErrorStart, 0) == 0);
+        EXPECT_TRUE(named) << request->Error();
         store_.ReleaseHangs();
     }
 }
