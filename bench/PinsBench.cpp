@@ -62,6 +62,19 @@ std::vector<BenchVideo> HeadlessVideos(int count) {
     return videos;
 }
 
+// Info pins show a picture from the cache, as a cached tour's do; without ffmpeg to make it
+// they have none (and say so).
+void UsePicture(PinsBenchScene& bench, PinLayout& layout) {
+    const std::string url = "http://store.invalid/pictures/info.png";
+    std::string error;
+    if (EnsurePinPicture(DataDir() / "pictures" / "info-400x300.png") &&
+        bench.CacheFile(DataDir() / "pictures" / "info-400x300.png", url, error)) {
+        layout.pictureUrl = url;
+    } else {
+        std::printf("   info pins without a picture %s\n", error.c_str());
+    }
+}
+
 // Puts the pins into the current set, spawns them and runs frames (untimed) until they stand.
 bool SpawnUntimed(PinsBenchScene& bench, const std::vector<GazableModel>& pins) {
     bench.tour().CurrentSet()->gazableModels = pins;
@@ -73,11 +86,13 @@ bool SpawnUntimed(PinsBenchScene& bench, const std::vector<GazableModel>& pins) 
 bool Spawn(int runs) {
     PinsBenchScene bench;
     std::string error;
+    PinLayout layout = Layout(kPins, 2);
+    UsePicture(bench, layout);
     if (!bench.Start(HeadlessVideos(3), {}, false, error)) {
         PrintSkipped("Spawning 200 pins", error);
         return false;
     }
-    const std::vector<GazableModel> pins = MakeMixedPins(Layout(kPins, 2));
+    const std::vector<GazableModel> pins = MakeMixedPins(layout);
     Side side{kSide, [&] {
                   Sample sample;
                   bench.tour().CurrentSet()->gazableModels = pins;
@@ -137,78 +152,101 @@ bool Spawn(int runs) {
     return true;
 }
 
-// Turns the view to the pin and puts the pointer on it, as a viewer turning the head (or
-// dragging the view) and looking at it does; seen from the next frame on.
-void LookAt(PinsBenchScene& bench, const Lumo::GazableBase& pin) {
-    const Lumo::Vector3 place = pin.gameObject().transform.Position();
-    const float yaw = std::atan2(place.x, place.z) * 180.0f / std::numbers::pi_v<float>;
-    bench.scene().cameraRig->transform.localRotation = Lumo::Quaternion::Euler(0, yaw, 0);
+// Turns the view to a place, as a viewer turning the head (or dragging the view) does, so the
+// gaze reticle at the centre of the view rests on what stands there, and puts the mouse
+// pointer on it too (which of the two the scene follows depends on its input mode); seen from
+// the next frame on.
+void LookAt(PinsBenchScene& bench, const Lumo::Vector3& place) {
+    constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+    const float yaw = std::atan2(place.x, place.z) * kDegrees;
+    const float pitch = -std::asin(std::clamp(place.y / std::max(place.Magnitude(), 1e-6f), -1.0f, 1.0f)) * kDegrees;
+    bench.scene().cameraRig->transform.localRotation = Lumo::Quaternion::Euler(pitch, yaw, 0);
+    bench.scene().camera->transform.localRotation = Lumo::Quaternion::Identity();
     const Lumo::Vector3 screen = bench.scene().camera->GetComponent<Lumo::UI::Camera>()->WorldToScreenPoint(place);
     bench.input().SetMousePosition({screen.x, screen.y});
 }
 
 bool LiveFrame(int runs) {
+    const std::string title = "A frame with 200 live pins while the gaze moves across them";
     PinsBenchScene bench;
     std::string error;
+    PinLayout layout = Layout(kPins, 2);
+    UsePicture(bench, layout);
     if (!bench.Start(HeadlessVideos(3), {}, false, error)) {
-        PrintSkipped("A frame with 200 live pins", error);
+        PrintSkipped(title, error);
         return false;
     }
-    if (!SpawnUntimed(bench, MakeMixedPins(Layout(kPins, 2)))) {
-        PrintSkipped("A frame with 200 live pins", "the pins were not spawned");
-        return false;
-    }
-    // The pins in the order the gaze visits them: row by row around the viewer.
-    const std::vector<Lumo::GazableBase*> pins = bench.LivePins();
-    // One untimed round first: every pin has been gazed at once (info pins have asked for their
-    // content) before the steady state is measured.
+    const std::vector<GazableModel> pins = MakeMixedPins(layout);
+    // The gaze visits the pins' places row by row around the viewer; the pins parent stands at
+    // the viewer, unturned, so a pin's place is its record's position.
+    std::vector<Lumo::Vector3> places;
+    for (const GazableModel& pin : pins) places.push_back(pin.initialPosition);
     auto sweep = [&](std::vector<double>* frames, int* gazedFrames) {
-        for (Lumo::GazableBase* pin : pins) {
-            LookAt(bench, *pin);
+        for (const Lumo::Vector3& place : places) {
+            LookAt(bench, place);
             for (int f = 0; f < kFramesPerPin; ++f) {
                 const double seconds = bench.TimedFrame();
                 if (frames)
                     frames->push_back(seconds);
-                if (gazedFrames && pin->State() == Lumo::GazableState::Active)
-                    ++*gazedFrames;
+                if (gazedFrames) {
+                    for (Lumo::GazableBase* pin : bench.LivePins())
+                        if (pin->State() == Lumo::GazableState::Active) {
+                            ++*gazedFrames;
+                            break;
+                        }
+                }
             }
         }
     };
-    sweep(nullptr, nullptr);
-    Side side{kSide, [&] {
-                  Sample sample;
-                  std::vector<double> frames;
-                  int gazed = 0;
-                  sweep(&frames, &gazed);
-                  if (gazed == 0) {
-                      sample.problem = "the gaze never rested on a pin";
-                      return sample;
-                  }
-                  if (bench.LivePins().size() != pins.size()) {
-                      sample.problem = "pins went away while the gaze moved";
-                      return sample;
-                  }
-                  const Spread s = Summarise(frames);
-                  std::sort(frames.begin(), frames.end());
-                  sample.figures["median_frame_ms"] = s.median * 1000;
-                  sample.figures["p95_frame_ms"] = frames[frames.size() * 95 / 100] * 1000;
-                  sample.figures["worst_frame_ms"] = s.max * 1000;
-                  sample.figures["gazed_share"] = static_cast<double>(gazed) / static_cast<double>(frames.size());
-                  return sample;
-              }};
-    Comparison comparison("A frame with 200 live pins while the gaze moves across them (" +
-                              std::to_string(kFramesPerPin) + " frames per pin, " +
-                              std::to_string(kPins * kFramesPerPin) + " frames a sample)",
-                          {side}, runs);
+    auto measure = [&](size_t expectedPins) {
+        Sample sample;
+        std::vector<double> frames;
+        int gazed = 0;
+        sweep(&frames, &gazed);
+        if (bench.LivePins().size() != expectedPins) {
+            sample.problem = "pins came or went while the gaze moved";
+            return sample;
+        }
+        if (expectedPins > 0 && gazed == 0) {
+            sample.problem = "the gaze never rested on a pin";
+            return sample;
+        }
+        const Spread s = Summarise(frames);
+        std::sort(frames.begin(), frames.end());
+        sample.figures["median_frame_ms"] = s.median * 1000;
+        sample.figures["p95_frame_ms"] = frames[frames.size() * 95 / 100] * 1000;
+        sample.figures["worst_frame_ms"] = s.max * 1000;
+        sample.figures["gazed_share"] = static_cast<double>(gazed) / static_cast<double>(frames.size());
+        return sample;
+    };
+    const std::string withPins = "200 pins";
+    const std::string without = "same scene, no pins";
+    // The pins side finds its pins standing, every one gazed at once untimed (info pins have
+    // loaded their picture), so the samples see the steady state.
+    Side pinsSide{withPins, [&] { return measure(pins.size()); }, [&] {
+                      if (bench.LivePins().size() != pins.size()) {
+                          SpawnUntimed(bench, pins);
+                          sweep(nullptr, nullptr);
+                      }
+                  }};
+    Side bareSide{without, [&] { return measure(0); }, [&] {
+                      bench.pins().ClearPins();
+                      bench.engine().RunFrames(3);
+                  }};
+    Comparison comparison(title + " (player scene, headless, virtual clock at 72 Hz; " + std::to_string(kFramesPerPin) +
+                              " frames per pin, " + std::to_string(kPins * kFramesPerPin) + " frames a sample)",
+                          {pinsSide, bareSide}, runs);
     if (!comparison.Run())
         return false;
     comparison.PrintFigure("median_frame_ms", "median frame", "ms");
     comparison.PrintFigure("p95_frame_ms", "95th pct frame", "ms");
     comparison.PrintFigure("worst_frame_ms", "worst frame", "ms");
     comparison.PrintFigure("gazed_share", "frames gazing", "");
-    const Spread frame = Summarise(comparison.Values(kSide, "median_frame_ms"));
-    std::printf("   GOAL median frame %.4f ms (samples: min %.4f, max %.4f) %s: %s\n", frame.median, frame.min, frame.max,
-                Goal(kLiveFrameGoalMs).c_str(), frame.median <= kLiveFrameGoalMs ? "met" : "NOT met");
+    comparison.PrintRatio("frame with pins / without", withPins, "median_frame_ms", without, "median_frame_ms");
+    const Spread frame = Summarise(comparison.Values(withPins, "median_frame_ms"));
+    std::printf("   GOAL median frame with 200 pins %.4f ms (samples: min %.4f, max %.4f) %s: %s\n", frame.median,
+                frame.min, frame.max, Goal(kLiveFrameGoalMs).c_str(),
+                frame.median <= kLiveFrameGoalMs ? "met" : "NOT met");
     return true;
 }
 

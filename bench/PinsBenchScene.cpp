@@ -1,6 +1,7 @@
 #include "bench/PinsBenchScene.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <numbers>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "gaze_ui/GazeUISettings.h"
 #include "platform/backends/headless/HeadlessMedia.h"
 #include "platform/io/Application.h"
+#include "platform/testing/Process.h"
 #include "platform/scene/Engine.h"
 #include "player/MainController.h"
 #include "player/MultiMediaController.h"
@@ -51,6 +53,31 @@ bool PutIntoCache(const fs::path& file, const std::string& url, std::string& err
 }
 
 }  // namespace
+
+bool EnsurePinPicture(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0)
+        return true;
+    if (!Testing::HaveProgram("ffmpeg")) {
+        std::printf("   ffmpeg is not installed: the info pins' picture cannot be made\n");
+        return false;
+    }
+    fs::create_directories(path.parent_path(), ec);
+    // Made under another name and renamed when complete, so a half picture is never trusted.
+    const fs::path part = path.string() + ".part.png";
+    if (!Testing::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                              "testsrc2=size=400x300", "-frames:v", "1", "-update", "1", part.string()})) {
+        fs::remove(part, ec);
+        std::printf("   ffmpeg could not make the info pins' picture\n");
+        return false;
+    }
+    fs::rename(part, path, ec);
+    return !ec;
+}
+
+bool PinsBenchScene::CacheFile(const fs::path& file, const std::string& url, std::string& error) {
+    return PutIntoCache(file, url, error);
+}
 
 double NowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

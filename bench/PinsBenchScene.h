@@ -71,6 +71,9 @@ public:
     bool Start(const std::vector<BenchVideo>& videos, std::vector<GazableModel> firstSetPins, bool paced,
                std::string& error);
 
+    // Puts a file into the cache under the URL (before Start, or while the scene runs).
+    bool CacheFile(const std::filesystem::path& file, const std::string& url, std::string& error);
+
     Engine& engine() { return *engine_; }
     App::PlayerScene& scene() { return scene_; }
     Headless::HeadlessInput& input() { return *input_; }
@@ -101,6 +104,10 @@ private:
     App::PlayerScene scene_;
     PinsController* pins_ = nullptr;
 };
+
+// A small PNG picture for info pins at `path`, made once with ffmpeg like the other generated
+// inputs. False (with the reason printed) when ffmpeg is missing or failed.
+bool EnsurePinPicture(const std::filesystem::path& path);
 
 // Seconds on the steady clock since an arbitrary start.
 double NowSeconds();
