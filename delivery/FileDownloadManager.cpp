@@ -5,6 +5,7 @@
 
 #include "delivery/CacheUtils.h"
 #include "delivery/FileDownloadPartial.h"
+#include "delivery/FileDownloadSync.h"
 #include "platform/core/Log.h"
 #include "platform/io/Http.h"
 #include "platform/scene/Engine.h"
@@ -23,6 +24,9 @@ void FileDownloadManager::Awake() {
 void FileDownloadManager::FirstTimeSetup() {
     fileDownloads.clear();
     IO::Http::Initialize();
+    // Before anything reads the cache: a file whose flush a power loss may have cut short
+    // must not count as cached. Its partial is then fresh to the clean-up below.
+    FileDownloadSync::Instance().RecoverUnsynced(CacheUtils::Root());
     FileDownloadPartial::CleanStale(CacheUtils::Root(), std::chrono::hours(24 * kStalePartialDays));
 }
 

@@ -7,8 +7,10 @@
 // disabled or destroyed (the player quits) it pauses every download still running, keeping their
 // partial files for the next start; their listeners hear UserAborted.
 //
-// At start-up it removes the partial files that no download has touched for kStalePartialDays,
-// so abandoned downloads do not fill the cache.
+// At start-up, before anything reads the cache, it turns the cache files whose flush to disk an
+// earlier run did not finish back into partials (FileDownloadSync::RecoverUnsynced), so their
+// next download verifies them, and it removes the partial files that no download has touched
+// for kStalePartialDays, so abandoned downloads do not fill the cache.
 #pragma once
 
 #include <memory>

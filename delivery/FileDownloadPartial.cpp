@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "delivery/FileDownloadSync.h"
 #include "platform/core/Log.h"
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
@@ -81,6 +82,7 @@ void FileDownloadPartial::Begin(bool continueAtEnd, const Info& info) {
         Fail("Could not open", partialPath_, errno);
     end_ = continueAtEnd ? std::max<off_t>(0, ::lseek(fd_, 0, SEEK_END)) : 0;
     writtenBackTo_ = end_;
+    FileDownloadSync::Instance().ClaimInfo(cachePath_);
     IO::Files::WriteAllText(infoPath_, IO::Json::Write(info, IO::JsonStyle::Compact));
 }
 
@@ -102,7 +104,7 @@ void FileDownloadPartial::Write(const std::uint8_t* data, std::size_t length) {
 void FileDownloadPartial::StartWriteback() {
 #ifdef __linux__
     // Only starts the disk writes, it does not wait for them; an error here shows again in the
-    // sync of Promote, which is the one that counts.
+    // flush after Promote, which is the one that counts.
     if (end_ - writtenBackTo_ >= kWritebackStep) {
         ::sync_file_range(fd_, writtenBackTo_, end_ - writtenBackTo_, SYNC_FILE_RANGE_WRITE);
         writtenBackTo_ = end_;
@@ -116,22 +118,13 @@ void FileDownloadPartial::Close() {
 }
 
 void FileDownloadPartial::Promote() {
-    // A partial left by an earlier run is opened only to be synced.
+    // A partial left by an earlier run is opened only to be flushed.
     if (fd_ < 0) {
         fd_ = ::open(partialPath_.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd_ < 0)
             Fail("Could not open", partialPath_, errno);
     }
-    if (::fsync(fd_) != 0) {
-        const int error = errno;
-        Close();
-        Fail("Could not sync", partialPath_, error);
-    }
-    Close();
-    if (::rename(partialPath_.c_str(), cachePath_.c_str()) != 0)
-        Fail("Could not move the download onto", cachePath_, errno);
-    std::error_code ignored;
-    fs::remove(infoPath_, ignored);
+    FileDownloadSync::Instance().Promote(std::exchange(fd_, -1), partialPath_, cachePath_, infoPath_);
 }
 
 void FileDownloadPartial::Discard() {

@@ -1,10 +1,12 @@
 // FileDownloadPartial: the file a download writes into, beside the cache file it becomes.
 //
 // The body of a download goes into "<cache path>.part", never into the cache path itself; only
-// a complete, checked body is moved onto the cache path, in one rename after its bytes have
-// been synced to disk. So the cache path holds either a complete file or nothing (or the
-// complete file of an earlier download, which stays until a complete new one replaces it), and
-// a player killed in the middle leaves only the partial for the next download to resume.
+// a complete, checked body is moved onto the cache path, in one rename, and flushed to disk
+// after it by the sync worker (FileDownloadSync.h), whose marker keeps a file that may not have
+// reached the disk from counting as cached at the next start. So the cache path holds either a
+// complete file or nothing (or the complete file of an earlier download, which stays until a
+// complete new one replaces it), and a player killed in the middle leaves only the partial for
+// the next download to resume.
 //
 // Beside the partial, "<cache path>.part.info" keeps what the server said about the file when
 // the partial was begun (its validator, for "If-Range", and its total size), so a resume can
@@ -63,8 +65,9 @@ public:
     void Write(const std::uint8_t* data, std::size_t length);
     // Closes the partial, keeping it for a later resume.
     void Close();
-    // Syncs the partial and renames it onto the cache path, replacing what was there, then
-    // removes the info. Raises IO::IOError; the partial then stays.
+    // Renames the partial onto the cache path, replacing what was there, and hands the file
+    // to the sync worker, which flushes it and then removes the info. Raises IO::IOError; the
+    // partial then stays.
     void Promote();
     // Deletes the partial and its info.
     void Discard();
@@ -74,8 +77,8 @@ public:
     static int CleanStale(const std::string& root, std::chrono::seconds maxAge);
 
     // How many written bytes the partial lets pile up in the page cache before it starts their
-    // disk writes. The writes then run while the rest of the body arrives, so the sync before
-    // the rename only waits for the last few MiB, not for the whole file.
+    // disk writes. The writes then run while the rest of the body arrives, so the flush of the
+    // finished file only waits for the last few MiB, not for the whole file.
     static constexpr std::int64_t kWritebackStep = 8 << 20;
 
 private:

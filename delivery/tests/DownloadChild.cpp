@@ -19,10 +19,12 @@ int main(int argc, char** argv) {
         return 2;
     Lumo::IO::Application::SetPersistentDataPath(argv[1]);
     const std::string url = argv[2];
-    if (Lumo::Cache::CacheUtils::IsFileFromUrlCached(url))
-        return 3;
+    // The manager first, as in the player: its start-up sets aside files whose flush an earlier
+    // run did not finish, so they never count as cached.
     Lumo::Engine engine(std::make_unique<Lumo::VirtualClock>());
     auto& manager = engine.CreateObject("Downloads").AddComponent<Lumo::Cache::FileDownloadManager>();
+    if (Lumo::Cache::CacheUtils::IsFileFromUrlCached(url))
+        return 3;
     bool done = false;
     auto result = Lumo::Cache::DownloadResult::InProgress;
     manager.DownloadFile(

@@ -7,6 +7,7 @@
 #include "delivery/FileDownload.h"
 #include "delivery/FileDownloadManager.h"
 #include "delivery/FileDownloadPartial.h"
+#include "delivery/FileDownloadSync.h"
 #include "platform/io/Json.h"
 #include "delivery/tests/DownloadTestSupport.h"
 #include "platform/core/LogCapture.h"
@@ -151,6 +152,7 @@ TEST_F(DownloadFaultTest, EveryFaultLeavesTheCacheRightOrAsItWas) {
             return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.Heard(); });
         }, 20000)) << index;
         store_.ReleaseHangs();
+        Lumo::Cache::FileDownloadSync::Instance().WaitForPendingSyncs();
 
         for (size_t i = 0; i < files.size(); ++i) {
             const File& file = files[i];
@@ -175,6 +177,7 @@ TEST_F(DownloadFaultTest, EveryFaultLeavesTheCacheRightOrAsItWas) {
                 EXPECT_EQ(Fnv1a(cached), Fnv1a(file.content));
                 EXPECT_FALSE(Files::Exists(PartialPath(file.endpoint)));
                 EXPECT_FALSE(Files::Exists(InfoPath(file.endpoint)));
+                EXPECT_FALSE(Files::Exists(MarkerPath(file.endpoint))) << "flushed";
             } else {
                 if (start == StartKind::Refresh) {
                     EXPECT_TRUE(cached == file.older) << "the good copy survives";

@@ -8,9 +8,11 @@
 #include "delivery/FileDownload.h"
 #include "delivery/FileDownloadManager.h"
 #include "delivery/FileDownloadPartial.h"
+#include "delivery/FileDownloadSync.h"
 #include "delivery/ProgressNotification.h"
 #include "delivery/tests/DownloadTestSupport.h"
 #include "platform/core/LogCapture.h"
+#include "platform/io/Json.h"
 
 namespace {
 
@@ -104,7 +106,9 @@ TEST_F(DownloadTest, ResumeAsksForTheRestAndCountsProgressFromTheBytesOnDisk) {
     EXPECT_EQ(ReadFile(CachePath(kClipFile)).size(), 12000u);
     EXPECT_EQ(Fnv1a(ReadFile(CachePath(kClipFile))), Fnv1a(content_));
     EXPECT_FALSE(Lumo::IO::Files::Exists(PartialPath(kClipFile)));
-    EXPECT_FALSE(Lumo::IO::Files::Exists(InfoPath(kClipFile)));
+    Lumo::Cache::FileDownloadSync::Instance().WaitForPendingSyncs();
+    EXPECT_FALSE(Lumo::IO::Files::Exists(InfoPath(kClipFile))) << "the info goes once the file is on disk";
+    EXPECT_FALSE(Lumo::IO::Files::Exists(MarkerPath(kClipFile)));
     EXPECT_FLOAT_EQ(download->GetDownloadProgress(), 1.0f);
     EXPECT_TRUE(log.Contains(Level::Info, "Appending file: " + CachePath(kClipFile)));
     EXPECT_TRUE(log.Contains(Level::Info, "LoggingDownloadHandler :: ReceiveContentLength - length 7000"));
@@ -368,6 +372,120 @@ TEST_F(DownloadTest, StalePartialsAreRemovedWhenTheManagerStarts) {
         EXPECT_EQ(Lumo::IO::Files::Exists(CachePath(c.endpoint)), !c.removed) << c.endpoint;
         EXPECT_EQ(log.Contains(Level::Info, "Removed an unfinished download: " + CachePath(c.endpoint)), c.removed)
             << c.endpoint;
+    }
+}
+
+// The outcome does not wait for the disk: the file counts as cached when the listeners hear
+// Success, and once the worker has flushed it nothing but the file is left, so the next start
+// trusts it without asking the server.
+TEST_F(DownloadTest, AFinishedDownloadCountsAsCachedAtOnceAndIsTrustedOnceFlushed) {
+    Outcome outcome;
+    bool cachedInListener = false;
+    std::string inListener;
+    auto download = Start(outcome, true);
+    download->onDownloadFineshedEvent.Add([&](DownloadResult, const std::string& path) {
+        cachedInListener = Lumo::Cache::CacheUtils::IsFileFromUrlCached(store_.Url(kClip));
+        inListener = ReadFile(path);
+    });
+    ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
+    EXPECT_EQ(outcome.result, DownloadResult::Success);
+    EXPECT_TRUE(cachedInListener);
+    EXPECT_TRUE(inListener == content_);
+
+    Lumo::Cache::FileDownloadSync::Instance().WaitForPendingSyncs();
+    EXPECT_FALSE(Lumo::IO::Files::Exists(MarkerPath(kClipFile)));
+    EXPECT_FALSE(Lumo::IO::Files::Exists(InfoPath(kClipFile)));
+    EXPECT_FALSE(Lumo::IO::Files::Exists(PartialPath(kClipFile)));
+
+    manager_->gameObject().Destroy();
+    engine_.Frame();
+    auto& next = engine_.CreateObject("New downloads").AddComponent<Lumo::Cache::FileDownloadManager>();
+    Outcome again;
+    next.LoadFromCacheOrDownload(store_.Url(kClip), again.Listener());
+    EXPECT_EQ(again.result, DownloadResult::Success);
+    EXPECT_EQ(store_.Requests().size(), 1u) << "a flushed file is not asked for again";
+    EXPECT_TRUE(ReadFile(CachePath(kClipFile)) == content_);
+}
+
+// A run that ended before the flush of a finished download (a power loss may then have cut the
+// file short on disk) left the marker beside it. The next start sets such a file aside as a
+// partial with its info, so it never counts as cached, and the next download verifies it: a
+// whole file by a 416 without a byte of body, a short one by fetching the rest.
+TEST_F(DownloadTest, MarkedFilesOfAnEndedRunAreVerifiedByTheNextDownloadBeforeTheyCount) {
+    struct Case {
+        const char* name;
+        std::int64_t cached;   // bytes at the cache path, -1 for none
+        std::int64_t partial;  // bytes of a newer partial beside it, -1 for none
+        std::int64_t setAside;  // the partial after start-up, -1 for none
+        const char* log;       // the warning of the start-up, empty for none
+        std::string range;     // the next download's Range header
+        long status;
+        DownloadResult result;
+    };
+    static constexpr const char* kSetAside =
+        "A download may not have reached the disk, it is verified when next fetched: ";
+    static constexpr const char* kRemoved = "Removed a download that may not have reached the disk: ";
+    const Case cases[] = {
+        {"whole", 12000, -1, 12000, kSetAside, "bytes=12000-", 416, DownloadResult::AlreadyCached},
+        {"cut-short", 5000, -1, 5000, kSetAside, "bytes=5000-", 206, DownloadResult::Success},
+        {"beside-a-newer-partial", 12000, 3000, 3000, kRemoved, "bytes=3000-", 206, DownloadResult::Success},
+        {"file-gone", -1, -1, -1, "", "", 200, DownloadResult::Success},
+    };
+    const std::string other = RandomContent(12000, 31);
+    std::vector<std::string> endpoints;
+    for (const Case& c : cases) {
+        const std::string endpoint = "/videos/ended/" + std::string(c.name) + ".mp4";
+        endpoints.push_back(endpoint);
+        store_.Put(endpoint, content_);
+        PutInCache(endpoint + ".syncing", "");
+        // A newer partial means the marked file is an older version of it.
+        if (c.cached >= 0)
+            PutInCache(endpoint, (c.partial >= 0 ? other : content_).substr(0, static_cast<size_t>(c.cached)));
+        if (c.partial >= 0)
+            PutPartial(endpoint, content_.substr(0, static_cast<size_t>(c.partial)));
+        if (c.cached >= 0 || c.partial >= 0) {
+            const Lumo::Cache::FileDownloadPartial::Info info{store_.ETag(endpoint), 12000};
+            Lumo::IO::Files::WriteAllText(InfoPath(endpoint),
+                                          Lumo::IO::Json::Write(info, Lumo::IO::JsonStyle::Compact));
+        }
+    }
+
+    manager_->gameObject().Destroy();
+    engine_.Frame();
+    LogCapture log;
+    auto& next = engine_.CreateObject("New downloads").AddComponent<Lumo::Cache::FileDownloadManager>();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string& endpoint = endpoints[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Lumo::IO::Files::Exists(MarkerPath(endpoint)));
+        EXPECT_FALSE(Lumo::IO::Files::Exists(CachePath(endpoint)));
+        EXPECT_FALSE(Lumo::Cache::CacheUtils::IsFileFromUrlCached(store_.Url(endpoint)));
+        EXPECT_EQ(Lumo::IO::Files::FileLength(PartialPath(endpoint)), std::max<std::int64_t>(c.setAside, 0));
+        EXPECT_EQ(Lumo::IO::Files::Exists(InfoPath(endpoint)), c.setAside >= 0) << "the validator is kept";
+        size_t warned = 0;
+        for (const char* message : {kSetAside, kRemoved}) {
+            const size_t count = log.Count(message + CachePath(endpoint));
+            EXPECT_EQ(count, message == c.log ? 1u : 0u) << message;
+            warned += count;
+        }
+        EXPECT_EQ(warned, *c.log != '\0' ? 1u : 0u);
+
+        Outcome outcome;
+        const size_t before = store_.Requests().size();
+        auto download = next.StartFileDownload(store_.Url(endpoint), outcome.Listener(), false, true);
+        ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
+        ASSERT_EQ(store_.Requests().size(), before + 1);
+        EXPECT_EQ(store_.Requests().back().range, c.range);
+        EXPECT_EQ(store_.Requests().back().ifRange, c.range.empty() ? "" : store_.ETag(endpoint));
+        EXPECT_EQ(download->ResponseCode(), c.status);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(download->writtenBytesLength, 12000 - std::max<std::int64_t>(c.setAside, 0));
+        EXPECT_TRUE(ReadFile(CachePath(endpoint)) == content_);
+        Lumo::Cache::FileDownloadSync::Instance().WaitForPendingSyncs();
+        EXPECT_FALSE(Lumo::IO::Files::Exists(MarkerPath(endpoint)));
+        EXPECT_FALSE(Lumo::IO::Files::Exists(PartialPath(endpoint)));
+        EXPECT_FALSE(Lumo::IO::Files::Exists(InfoPath(endpoint)));
     }
 }
 

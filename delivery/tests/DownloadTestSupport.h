@@ -13,6 +13,7 @@
 #include <string>
 
 #include "delivery/FileDownloadManager.h"
+#include "delivery/FileDownloadSync.h"
 #include "platform/core/Time.h"
 #include "platform/io/Application.h"
 #include "platform/io/Files.h"
@@ -68,7 +69,11 @@ protected:
         IO::Application::SetPersistentDataPath(cacheRoot_);
         manager_ = &engine_.CreateObject("Downloads").AddComponent<Cache::FileDownloadManager>();
     }
-    void TearDown() override { IO::Application::Reset(); }
+    void TearDown() override {
+        // The flushes of this test's files end before its folder goes.
+        Cache::FileDownloadSync::Instance().WaitForPendingSyncs();
+        IO::Application::Reset();
+    }
 
     // Runs frames until done holds. Frames wait for the network while a request runs, so a
     // transfer takes a few frames of virtual time, however slowly the machine goes.
@@ -80,6 +85,8 @@ protected:
     // The file an unfinished download of the endpoint leaves beside its cache path.
     std::string PartialPath(const std::string& endpoint) const { return CachePath(endpoint) + ".part"; }
     std::string InfoPath(const std::string& endpoint) const { return CachePath(endpoint) + ".part.info"; }
+    // The marker of a finished download whose flush to disk has not ended.
+    std::string MarkerPath(const std::string& endpoint) const { return CachePath(endpoint) + ".syncing"; }
     std::string PutInCache(const std::string& endpoint, const std::string& content) const {
         return dir_.Write("cache" + endpoint, content);
     }
