@@ -1,6 +1,8 @@
 // A player killed in the middle of a download: the download program runs as a child process
 // and is killed with SIGKILL at several points of the body; every later start must find the
 // URL not cached and resume the partial, and the last run must leave exactly the server's file.
+// Killed right after the body was complete, the file may still wait for its flush; the next
+// start must then verify it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -149,12 +151,57 @@ TEST(DownloadKillTest, KilledDownloadsResumeInTheNextProcessAndNeverCountAsCache
     EXPECT_EQ(last.Wait(), 0) << "3 would mean a start took the partial for the cached file";
     EXPECT_EQ(Fnv1a(ReadFile(cachePath)), Fnv1a(content));
     EXPECT_FALSE(Files::Exists(partialPath));
-    EXPECT_FALSE(Files::Exists(cachePath + ".part.info"));
+    // The quit does not wait for the flush of the finished file; while its marker is there the
+    // info stays too, for the next start to verify the file with.
+    EXPECT_EQ(Files::Exists(cachePath + ".part.info"), Files::Exists(cachePath + ".syncing"));
 
     // Every start after the first continued where the one before was killed.
     std::vector<std::string> ranges;
     for (const auto& request : store.Requests()) ranges.push_back(request.range);
     EXPECT_EQ(ranges, expectedRanges);
+    Lumo::IO::Application::Reset();
+}
+
+// Killed as soon as the finished file is at the cache path (or ended by itself just before):
+// its flush may not have ended. While the marker is there the next start must verify the file
+// with the server, never take it for cached; without the marker the file is on disk and is
+// cached at once. Which of the two the kill meets depends on the disk; both are checked.
+TEST(DownloadKillTest, AFileFinishedJustBeforeTheKillIsVerifiedWhileItsFlushMayBeUnfinished) {
+    Lumo::Testing::TempDir dir;
+    ContentStore store((dir.Path() / "store").string());
+    const std::string content = RandomContent(16 * 1048576 + 333, 22);
+    store.Put(kVideo, content);
+    const std::string root = (dir.Path() / "cache").string();
+    const std::string url = store.Url(kVideo);
+    const std::string cachePath = root + kVideo;
+    const auto size = static_cast<std::int64_t>(content.size());
+    Lumo::IO::Application::SetPersistentDataPath(root);
+
+    Child first(root, url);
+    ASSERT_TRUE(first.Started());
+    // False when the child ended by itself first; the file below shows that it finished.
+    if (WhileRunning(first, [&] { return Files::FileLength(cachePath) == size; })) {
+        ASSERT_TRUE(first.Kill());
+    }
+    EXPECT_EQ(Fnv1a(ReadFile(cachePath)), Fnv1a(content));
+    EXPECT_FALSE(Files::Exists(cachePath + ".part"));
+    const bool marked = Files::Exists(cachePath + ".syncing");
+    EXPECT_EQ(Files::Exists(cachePath + ".part.info"), marked);
+
+    const size_t requestsBefore = store.Requests().size();
+    Child next(root, url);
+    ASSERT_TRUE(next.Started());
+    const int code = next.Wait();
+    if (marked) {
+        EXPECT_EQ(code, 0) << "3 would mean the unflushed file was trusted";
+        ASSERT_EQ(store.Requests().size(), requestsBefore + 1);
+        EXPECT_EQ(store.Requests().back().range, "bytes=" + std::to_string(size) + "-") << "verified by a 416";
+    } else {
+        EXPECT_EQ(code, 3) << "a flushed file is cached";
+        EXPECT_EQ(store.Requests().size(), requestsBefore);
+    }
+    EXPECT_EQ(Fnv1a(ReadFile(cachePath)), Fnv1a(content));
+    EXPECT_FALSE(Files::Exists(cachePath + ".part"));
     Lumo::IO::Application::Reset();
 }
 
