@@ -69,6 +69,7 @@ public:
         int status = 0;
         if (pid_ <= 0 || ::kill(pid_, SIGKILL) != 0 || ::waitpid(pid_, &status, 0) != pid_)
             return false;
+        // Reaped either way: the pid may be reused from here on.
         pid_ = -1;
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
@@ -180,8 +181,10 @@ TEST(DownloadKillTest, AFileFinishedJustBeforeTheKillIsVerifiedWhileItsFlushMayB
     Child first(root, url);
     ASSERT_TRUE(first.Started());
     // False when the child ended by itself first; the file below shows that it finished.
+    // The child may also end by itself between the check and the kill; either way it is gone
+    // and reaped afterwards.
     if (WhileRunning(first, [&] { return Files::FileLength(cachePath) == size; })) {
-        ASSERT_TRUE(first.Kill());
+        static_cast<void>(first.Kill());
     }
     EXPECT_EQ(Fnv1a(ReadFile(cachePath)), Fnv1a(content));
     EXPECT_FALSE(Files::Exists(cachePath + ".part"));
