@@ -6,9 +6,10 @@
 // find it in the page cache, and both write to the same disk, into a folder emptied (and all
 // dirty pages written out) before every sample. Prints wall time, throughput, CPU and peak
 // resident size of both, the speed ratio (goal >= 1.3) and the project's memory growth while it
-// downloads (goal < 32 MiB). The project syncs a finished download before it moves it onto the
-// cache path and curl does not, so the fresh download is also compared with curl followed by a
-// sync of its file: the same bytes on the disk at the end.
+// downloads (goal < 32 MiB). The project moves a finished download into place at once and
+// flushes it on a worker, which a process that quits right away may still wait for at exit;
+// curl never flushes. So the fresh download is also compared with curl followed by a sync of its
+// file: the same bytes on the disk at the end.
 //
 //     lumo_download_bench [--runs N] [--mib SIZE]
 #include <fcntl.h>
