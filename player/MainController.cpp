@@ -127,8 +127,8 @@ void MainController::ExperienceDidLoad(std::shared_ptr<Experience> e, const std:
 void MainController::SetCameraInitialRotation() {
     MultiMediaController* media = Media();
     if (!media || !media->currentExperience) return;
-    const Experience& experience = *media->currentExperience;
-    if (experience.toolVersion < 4.0f) return;
+    // The pins' migration may already have raised the experience's version.
+    if (media->ExperienceFormatVersion() < 4.0f) return;
     if (!mainCamera || !mainCamera->parent()) return;
     const VideoSet* set = media->currentExperience->CurrentSet();
     if (!set) return;
