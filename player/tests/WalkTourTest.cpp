@@ -154,6 +154,26 @@ TEST_F(WalkTourTest, TurningAwayBeforeTheDwellEndsGoesNowhere) {
     EXPECT_EQ(Current().videoID, 1);
 }
 
+TEST_F(WalkTourTest, AClickWithTheReticleOnAPinLandsInItsTargetSetBeforeTheDwellEnds) {
+    StartOn(PinnedTour());
+    scene.media->LoadNextSet();
+    WaitForUi();
+    GazableBase* pin = PinTo(3);
+    ASSERT_NE(pin, nullptr);
+    Look(90);
+    engine->RunFrames(4);
+    ASSERT_GT(RingFill(*pin), 0.0f);
+    ASSERT_LT(RingFill(*pin), 0.2f);
+    // The viewer's trigger (the left button) clicks what the reticle rests on: the ring fills
+    // at once, and the pin acts a tenth of a second after it has triggered.
+    input->Click();
+    engine->RunFrames(2);
+    EXPECT_EQ(RingFill(*pin), 1.0f);
+    EXPECT_EQ(Current().videoID, 2);
+    engine->RunFrames(10);
+    EXPECT_EQ(Current().videoID, 3);
+}
+
 TEST_F(WalkTourTest, TheNarrationPausesAtASetChangeButNotAtAnAltSwitchAndStartsWithTheNewSet) {
     Experience tour = PinnedTour();
     const std::string first = NarrationInCache("first.wav", 30);
