@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/io/Files.h"
 #include "app/PlayerIcons.h"
+#include "app/ViewerMouseInputModule.h"
 #include "gaze_ui/GazeUIManager.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioClipDecoder.h"
@@ -112,7 +113,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     SceneObject& events = Prepare(engine, "EventSystem");
     events.AddComponent<UI::EventSystem>();
     events.AddComponent<UI::StandaloneInputModule>();
-    auto& viewer = events.AddComponent<UI::ViewerPointerInputModule>();
+    auto& viewer = events.AddComponent<ViewerMouseInputModule>();
     viewer.reticle = &reticle;
     viewer.reticleDistanceWithoutHit = settings.reticleDistanceWithoutHit;
     viewer.SetEnabled(false);
