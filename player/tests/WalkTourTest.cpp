@@ -116,6 +116,32 @@ TEST_F(WalkTourTest, ASetChangeClearsTheOldPinsAndSpawnsTheNewSetsInItsSteps) {
     EXPECT_TRUE(LivePins().empty());
 }
 
+TEST_F(WalkTourTest, EveryKindAndLookOfTheShippedToursHasATemplateInTheScene) {
+    Experience tour = MakeTour(2);
+    struct Case {
+        std::int32_t type, look;
+        const char* object;
+    };
+    const std::vector<Case> cases = {{0, 0, "TeleportPin"},
+                                     {0, 1, "TeleportBackPin"},
+                                     {1, 0, "InfoPin"},
+                                     {1, 1, "AudioInfoPin"},
+                                     {2, 0, "ExperiencePin"}};
+    std::int32_t id = 1;
+    for (const Case& c : cases) {
+        GazableModel pin = MakePin(id++, c.type, 2, {0, -70, 0});
+        pin.gazableTypeIndex = c.look;
+        tour.videoSets[0].gazableModels.push_back(pin);
+    }
+    StartOn(tour);
+    std::vector<std::string> names;
+    for (GazableBase* pin : LivePins()) names.push_back(pin->gameObject().name());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"AudioInfoPin", "ExperiencePin", "InfoPin", "TeleportBackPin",
+                                               "TeleportPin"}));
+    EXPECT_FALSE(log.Contains(Log::Level::Error, "out of"));
+}
+
 TEST_F(WalkTourTest, AGazeHeldOnATeleportPinForTheDwellLandsInItsTargetSet) {
     StartOn(PinnedTour());
     GazableBase* pin = PinTo(2);
