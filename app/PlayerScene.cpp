@@ -36,6 +36,7 @@
 #include "player/StatusTextView.h"
 #include "player/VideoDimmer.h"
 #include "player/pins/InfoPinsDataController.h"
+#include "player/pins/PinKeyboardFocus.h"
 #include "player/pins/PinTemplates.h"
 #include "player/pins/PinsControllerVariants.h"
 
@@ -297,6 +298,14 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     pins.pinV1PlayerDistance = kPinV1PlayerDistance;
     pinsObject.SetActive(true);
     scene.pins = &pins;
+
+    // Tab, Shift+Tab and Enter walk the pins from the keyboard.
+    SceneObject& keyboard = Prepare(engine, "PinKeyboardFocus");
+    auto& focus = keyboard.AddComponent<PinKeyboardFocus>();
+    focus.pinsParent = &pinsRoot;
+    focus.viewCamera = &camera;
+    keyboard.SetActive(true);
+    scene.pinFocus = &focus;
 
     SceneObject& infoData = Prepare(engine, "InfoPinsDataController");
     auto& loaders = infoData.AddComponent<Player::InfoPinsDataController>();

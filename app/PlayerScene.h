@@ -7,6 +7,7 @@
 
 namespace Lumo {
 class MultiMediaController;
+class PinKeyboardFocus;
 class PinsController;
 class StatusTextView;
 }  // namespace Lumo
@@ -37,6 +38,7 @@ struct PlayerScene {
     // The current set's pins live under this object, at the viewer's place.
     SceneObject* pinsParent = nullptr;
     PinsController* pins = nullptr;
+    PinKeyboardFocus* pinFocus = nullptr;
     Player::AccompanimentManager* accompaniment = nullptr;
     // The narration's play and pause buttons on the player UI; one is shown at a time.
     SceneObject* narrationPlayButton = nullptr;

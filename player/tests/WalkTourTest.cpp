@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "player/AccompanimentManager.h"
 #include "platform/ui/Button.h"
 #include "player/pins/GazableBase.h"
+#include "player/pins/PinKeyboardFocus.h"
 #include "player/tests/PinsTestScene.h"
 #include "player/tests/PlayerTestScene.h"
 
@@ -198,6 +200,64 @@ TEST_F(WalkTourTest, AClickWithTheReticleOnAPinLandsInItsTargetSetBeforeTheDwell
     EXPECT_EQ(Current().videoID, 2);
     engine->RunFrames(10);
     EXPECT_EQ(Current().videoID, 3);
+}
+
+TEST_F(WalkTourTest, TabMovesAFocusAroundTheViewerTurningTheViewAndEnterChoosesThePin) {
+    Experience tour = MakeTour(3);
+    const float r = 200 / 57.2957795f;
+    // Two pins to the right, one above the other, and one behind on the left.
+    tour.videoSets[0].gazableModels = {MakePin(1, 0, 2, {70, 0, 0}), MakePin(2, 0, 3, {70, 30, 0}),
+                                       MakePin(3, 0, 3, {70 * std::sin(r), 0, 70 * std::cos(r)})};
+    StartOn(tour);
+    input->SetMousePosition({10, 10});
+    auto yawOfView = [&] {
+        const Vector3 f = scene.camera->transform.Forward();
+        float yaw = std::atan2(f.x, f.z) * 57.2957795f;
+        return yaw < 0 ? yaw + 360 : yaw;
+    };
+    auto focusedId = [&] { return scene.pinFocus->Focused() ? scene.pinFocus->Focused()->model.pinID : 0; };
+    auto press = [&](bool shift) {
+        if (shift) input->PressKey(Key::LeftShift);
+        input->TapKey(Key::Tab);
+        engine->Frame();
+        if (shift) input->ReleaseKey(Key::LeftShift);
+        engine->Frame();
+    };
+
+    // Clockwise from the view, the higher of two pins first; the view turns to each.
+    struct Step {
+        bool back;
+        std::int32_t pin;
+        float yaw;
+    };
+    const std::vector<Step> steps = {{false, 2, 90}, {false, 1, 90}, {false, 3, 200}, {false, 2, 90},
+                                     {true, 3, 200}, {true, 1, 90}};
+    for (const Step& step : steps) {
+        press(step.back);
+        EXPECT_EQ(focusedId(), step.pin) << (step.back ? "Shift+Tab" : "Tab");
+        EXPECT_NEAR(yawOfView(), step.yaw, 0.5f);
+    }
+    // The focus shows as a frame on the focused pin only.
+    int frames = 0;
+    for (GazableBase* pin : LivePins()) {
+        for (SceneObject* part : pin->gameObject().children().front()->children()) {
+            if (part->name() == "KeyboardFocusFrame" && !part->IsMarkedForDestruction()) {
+                ++frames;
+                EXPECT_EQ(pin->model.pinID, 1);
+            }
+        }
+    }
+    EXPECT_EQ(frames, 1);
+
+    // Enter chooses it well before a dwell would.
+    input->TapKey(Key::Return);
+    engine->RunFrames(10);
+    EXPECT_EQ(Current().videoID, 2);
+    WaitForUi();
+    EXPECT_EQ(scene.pinFocus->Focused(), nullptr) << "the focused pin went with its set";
+    input->TapKey(Key::Return);
+    engine->RunFrames(10);
+    EXPECT_EQ(Current().videoID, 2) << "Enter without a focus does nothing";
 }
 
 TEST_F(WalkTourTest, TheNarrationPausesAtASetChangeButNotAtAnAltSwitchAndStartsWithTheNewSet) {
