@@ -13,6 +13,7 @@
 #include "content/Experience.h"
 #include "delivery/CacheUtils.h"
 #include "platform/backends/headless/HeadlessMedia.h"
+#include "platform/backends/sdl_gl/Screenshot.h"
 #include "platform/backends/sdl_gl/testing/XvfbServer.h"
 #include "platform/core/LogCapture.h"
 #include "platform/io/Application.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/Camera.h"
 #include "player/MultiMediaController.h"
 #include "player/pins/GazableBase.h"
+#include "player/pins/PinKeyboardFocus.h"
 
 #ifdef LUMO_HAVE_MPV
 #include "platform/backends/mpv/MpvVideoBackend.h"
@@ -230,6 +232,15 @@ TEST_F(WindowPinsTest, TheReticleHeldOnAPinFillsItsRingAndLandsInItsTargetSet) {
     const double start = player->engine().time().realtimeSinceStartup;
     while (player->engine().time().realtimeSinceStartup - start < 0.5) player->Frame();
     EXPECT_EQ(CurrentSet(*player), 1);
+    const Media::Texture shot = Capture(*player);
+    ASSERT_EQ(shot.width, kWidth);
+    int filled = 0;
+    for (int x = kWidth / 2 - 20; x <= kWidth / 2 + 20; ++x) {
+        const Rgb p = At(shot, x, kHeight / 2 + 12);
+        if (p.b > p.r + 60) ++filled;
+    }
+    EXPECT_GT(filled, 5) << "the blue ring fills across the white face";
+    EXPECT_LT(filled, 41) << "but not yet all of it";
     EXPECT_TRUE(RunUntilSet(*player, 2));
     EXPECT_TRUE(WaitForSet(*player, 2));
     EXPECT_EQ(FirstPin(*player)->model.transitionToID, 1);
@@ -269,6 +280,48 @@ TEST_F(WindowPinsTest, AClickOnAPinsScreenPositionLandsInItsTargetSet) {
     // The click chose a pin: it does not also pause the new set's video.
     for (int i = 0; i < 60; ++i) player->Frame();
     EXPECT_TRUE(player->scene().video->isPlaying());
+}
+
+TEST_F(WindowPinsTest, TabFocusesThePinAndTurnsTheViewAndEnterLandsInItsTargetSet) {
+    REQUIRE_REAL_VIDEO();
+    auto player = Open();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitForSet(*player, 1));
+    SDL_Window* window = player->window().handle();
+    auto key = [&](SDL_Scancode code) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e;
+            SDL_zero(e);
+            e.type = type;
+            e.key.windowID = SDL_GetWindowID(window);
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = code;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+            SDL_PushEvent(&e);
+            player->Frame();
+        }
+    };
+    key(SDL_SCANCODE_TAB);
+    GazableBase* pin = FirstPin(*player);
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(player->scene().pinFocus->Focused(), pin);
+    // The view has turned to the pin: it is drawn at the reticle, with its focus frame around it.
+    EXPECT_NEAR(ScreenPositionOf(*pin).x, kWidth / 2.0f, 2);
+    const Media::Texture shot = Capture(*player);
+    ASSERT_EQ(shot.width, kWidth);
+    // The face reaches about 23 pixels from its centre at this size, the frame about 31.
+    const Rgb frame = At(shot, kWidth / 2, kHeight / 2 + 27);
+    EXPECT_GT(frame.r, 180) << "the yellow frame above the pin's face";
+    EXPECT_GT(frame.g, 180);
+    EXPECT_LT(frame.b, 100);
+    if (const char* keep = std::getenv("LUMO_KEEP_SHOT")) {
+        std::string error;
+        SdlGl::SavePng(shot, keep, error);
+    }
+
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(RunUntilSet(*player, 2));
+    EXPECT_TRUE(WaitForSet(*player, 2));
 }
 
 }  // namespace

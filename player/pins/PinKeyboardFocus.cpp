@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kDegrees = 57.2957795f;
 // The frame's margin around the pin's face, in canvas units.
-constexpr float kFrameMargin = 24;
+constexpr float kFrameMargin = 40;
 
 struct Bearing {
     float yaw = 0;    // degrees, clockwise from +z

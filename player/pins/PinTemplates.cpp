@@ -61,7 +61,8 @@ PinParts MakeParts(SceneObject& pinRoot, const PinTemplateOptions& options) {
     AddRect(ring, {options.pinSize * 1.2f, options.pinSize * 1.2f});
     auto& bar = ring.AddComponent<UI::Image>();
     bar.type = UI::Image::Type::Filled;
-    bar.color = {1, 1, 1, 0.8f};
+    // Saturated, so the fill shows over the white face and over a bright video.
+    bar.color = {0.1f, 0.55f, 1, 0.85f};
     bar.raycastTarget = false;
     bar.SetFillAmount(0);
 
