@@ -7,23 +7,27 @@
 #include "menus/BottomCanvasController.h"
 #include "platform/core/Log.h"
 #include "platform/io/Files.h"
+#include "app/PlayerIcons.h"
+#include "app/ViewerMouseInputModule.h"
+#include "gaze_ui/GazeUIManager.h"
 #include "platform/media/AudioClip.h"
-#ifdef LUMO_HAVE_OPENAL
-#include "platform/backends/openal/AudioClipLoader.h"
-#endif
+#include "platform/media/AudioClipDecoder.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/Texture.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputModules.h"
 #include "platform/ui/Material.h"
 #include "platform/ui/Raycasters.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Text.h"
+#include "player/AccompanimentManager.h"
 #include "player/AppsTransitionManager.h"
 #include "player/MainController.h"
 #include "player/MultiMediaController.h"
@@ -31,6 +35,10 @@
 #include "player/SFX.h"
 #include "player/StatusTextView.h"
 #include "player/VideoDimmer.h"
+#include "player/pins/InfoPinsDataController.h"
+#include "player/pins/PinKeyboardFocus.h"
+#include "player/pins/PinTemplates.h"
+#include "player/pins/PinsControllerVariants.h"
 
 namespace Lumo::App {
 
@@ -44,26 +52,15 @@ SceneObject& Prepare(Engine& engine, const char* name, SceneObject* parent = nul
     return object;
 }
 
-// An audio clip from a file: decoded (so its length is known) when this build has the audio
-// backend, else known by its path only. A file that cannot be read is logged and left out.
+// An audio clip from a file, decoded so its length is known. A file that cannot be read is
+// logged and left out.
 std::shared_ptr<Media::AudioClip> LoadClip(const std::string& path) {
-#ifdef LUMO_HAVE_OPENAL
-    OpenAL::AudioClipLoad load = OpenAL::LoadAudioClip(path);
+    Media::AudioClipLoad load = Media::LoadAudioClip(path);
     if (!load) {
         Log::Error("Audio clip " + path + " could not be read: " + load.error);
         return nullptr;
     }
     return load.clip;
-#else
-    if (!IO::Files::FileExists(path)) {
-        Log::Error("Audio clip " + path + " could not be read: the file does not exist");
-        return nullptr;
-    }
-    auto clip = std::make_shared<Media::AudioClip>();
-    clip->name = std::filesystem::path(path).stem().string();
-    clip->path = path;
-    return clip;
-#endif
 }
 
 }  // namespace
@@ -117,11 +114,16 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     SceneObject& events = Prepare(engine, "EventSystem");
     events.AddComponent<UI::EventSystem>();
     events.AddComponent<UI::StandaloneInputModule>();
-    auto& viewer = events.AddComponent<UI::ViewerPointerInputModule>();
+    auto& viewer = events.AddComponent<ViewerMouseInputModule>();
     viewer.reticle = &reticle;
     viewer.reticleDistanceWithoutHit = settings.reticleDistanceWithoutHit;
     viewer.SetEnabled(false);
     events.SetActive(true);
+
+    // The timing every gaze widget reads: the pins' dwell and the gaze buttons.
+    SceneObject& gaze = Prepare(engine, "GazeUIManager");
+    gaze.AddComponent<GazeUIManager>().settings = std::make_shared<GazeUISettings>();
+    gaze.SetActive(true);
 
     // The sphere the 360 video is drawn on, with its dimmer.
     SceneObject& sphere = Prepare(engine, "VideoSphere");
@@ -204,6 +206,42 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     scene.loadingIndicator = &loading;
     SceneObject& seasonSwitch = engine.CreateObject("SeasonSwitchButton", &canvas);
 
+    // The narration's play and pause buttons, in the upper right corner; the narration shows
+    // the one that fits its state.
+    auto makeButton = [&](const char* name, const char* label, std::shared_ptr<UI::Sprite> icon) -> SceneObject& {
+        SceneObject& o = Prepare(engine, name, &canvas);
+        auto& rect = o.AddComponent<UI::RectTransform>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = {1, 1};
+        rect.anchoredPosition = {-16, -16};
+        rect.sizeDelta = {220, 44};
+        o.AddComponent<UI::Image>().color = {0, 0, 0, 0.5f};
+        o.AddComponent<UI::Button>();
+        SceneObject& iconObject = engine.CreateObject("Icon", &o);
+        auto& iconRect = iconObject.AddComponent<UI::RectTransform>();
+        iconRect.anchorMin = iconRect.anchorMax = iconRect.pivot = {0, 0.5f};
+        iconRect.anchoredPosition = {6, 0};
+        iconRect.sizeDelta = {32, 32};
+        auto& iconImage = iconObject.AddComponent<UI::Image>();
+        iconImage.sprite = std::move(icon);
+        iconImage.raycastTarget = false;
+        SceneObject& textObject = engine.CreateObject("Label", &o);
+        auto& textRect = textObject.AddComponent<UI::RectTransform>();
+        textRect.anchorMin = textRect.anchorMax = textRect.pivot = {0, 0.5f};
+        textRect.anchoredPosition = {44, 0};
+        textRect.sizeDelta = {170, 40};
+        auto& text = textObject.AddComponent<UI::Text>();
+        text.text = label;
+        text.color = Color::White();
+        text.alignment = UI::TextAnchor::MiddleLeft;
+        text.fontSize = 20;
+        text.raycastTarget = false;
+        return o;
+    };
+    SceneObject& narrationPlay = makeButton("NarrationPlayButton", "Play narration", PlayIcon());
+    SceneObject& narrationPause = makeButton("NarrationPauseButton", "Pause narration", PauseIcon());
+    scene.narrationPlayButton = &narrationPlay;
+    scene.narrationPauseButton = &narrationPause;
+
     SceneObject& bar = engine.CreateObject("BottomCanvas", &canvas);
     auto& bottom = bar.AddComponent<Player::BottomCanvasController>();
 
@@ -221,6 +259,59 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     sfx.AddComponent<Media::AudioSource>();
     sfx.AddComponent<SFX>();
     sfx.SetActive(true);
+
+    // The set's narration; the video controller pauses it at every set change and hands it the
+    // new set's narration once that set plays.
+    SceneObject& narration = Prepare(engine, "AccompanimentManager");
+    narration.AddComponent<Media::AudioSource>().playOnAwake = false;
+    auto& accompaniment = narration.AddComponent<Player::AccompanimentManager>();
+    accompaniment.playButton = &narrationPlay;
+    accompaniment.stopButton = &narrationPause;
+    narration.SetActive(true);
+    scene.accompaniment = &accompaniment;
+    {
+        Ref<Player::AccompanimentManager> a(&accompaniment);
+        narrationPlay.GetComponent<UI::Button>()->onClick.Add([a] {
+            if (a) a->PlayAccompaniment(true);
+        });
+        narrationPause.GetComponent<UI::Button>()->onClick.Add([a] {
+            if (a) a->PauseAccompaniment(false);
+        });
+    }
+
+    // The pins of the current set, around the viewer, and the background loads of the info
+    // pins' pictures and clips.
+    SceneObject& pinsRoot = engine.CreateObject("Pins");
+    scene.pinsParent = &pinsRoot;
+    PinTemplateOptions pinOptions;
+    pinOptions.clipLoader = [](const std::string& path) {
+        Media::AudioClipLoad load = Media::LoadAudioClip(path);
+        return Player::AudioInfoController::ClipLoad{std::move(load.clip), std::move(load.error)};
+    };
+    pinOptions.audioStoppedIcon = PlayIcon();
+    pinOptions.audioPlayingIcon = PauseIcon();
+    SceneObject& pinsObject = Prepare(engine, "PinsController");
+    auto& pins = pinsObject.AddComponent<Player::GriddedPinsController>();
+    pins.pinsTypes = BuildPinTemplates(pinOptions).byKindAndLook;
+    pins.pinsParent = &pinsRoot;
+    pins.toolVersion = 4.1f;
+    pins.pinV1PlayerDistance = kPinV1PlayerDistance;
+    pinsObject.SetActive(true);
+    scene.pins = &pins;
+
+    // Tab, Shift+Tab and Enter walk the pins from the keyboard.
+    SceneObject& keyboard = Prepare(engine, "PinKeyboardFocus");
+    auto& focus = keyboard.AddComponent<PinKeyboardFocus>();
+    focus.pinsParent = &pinsRoot;
+    focus.viewCamera = &camera;
+    keyboard.SetActive(true);
+    scene.pinFocus = &focus;
+
+    SceneObject& infoData = Prepare(engine, "InfoPinsDataController");
+    auto& loaders = infoData.AddComponent<Player::InfoPinsDataController>();
+    loaders.m_imagesLoadingInterval = kInfoImagesLoadingInterval;
+    loaders.m_audiosLoadingInterval = kInfoAudiosLoadingInterval;
+    infoData.SetActive(true);
 
     SceneObject& controllerObject = Prepare(engine, "MultiMediaController");
     auto& media = controllerObject.AddComponent<MultiMediaController>();

@@ -7,6 +7,8 @@
 
 namespace Lumo {
 class MultiMediaController;
+class PinKeyboardFocus;
+class PinsController;
 class StatusTextView;
 }  // namespace Lumo
 namespace Lumo::Media {
@@ -16,8 +18,9 @@ namespace Lumo::UI {
 class CanvasGroup;
 }
 namespace Lumo::Player {
+class AccompanimentManager;
 class MainController;
-}
+}  // namespace Lumo::Player
 
 namespace Lumo::App {
 
@@ -32,6 +35,14 @@ struct PlayerScene {
     SceneObject* loadingIndicator = nullptr;
     SceneObject* cameraRig = nullptr;
     SceneObject* camera = nullptr;
+    // The current set's pins live under this object, at the viewer's place.
+    SceneObject* pinsParent = nullptr;
+    PinsController* pins = nullptr;
+    PinKeyboardFocus* pinFocus = nullptr;
+    Player::AccompanimentManager* accompaniment = nullptr;
+    // The narration's play and pause buttons on the player UI; one is shown at a time.
+    SceneObject* narrationPlayButton = nullptr;
+    SceneObject* narrationPauseButton = nullptr;
 };
 
 inline constexpr const char* kPlayerSceneName = "Player";
@@ -39,6 +50,11 @@ inline constexpr const char* kPlayerSceneName = "Player";
 inline constexpr const char* kLoadingText = "Loading\u2026";
 // The status canvas is drawn above every other canvas of the scene.
 inline constexpr int kStatusCanvasSortingOrder = 100;
+// Where format 1.0 pins are placed, in world units from the viewer.
+inline constexpr float kPinV1PlayerDistance = 70;
+// Seconds between two background loads of info pin pictures, and of info pin clips.
+inline constexpr float kInfoImagesLoadingInterval = 0.5f;
+inline constexpr float kInfoAudiosLoadingInterval = 1;
 
 // Builds the scene into the engine's active scene.
 PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "menus/BottomCanvasController.h"
 #include "platform/core/Log.h"
@@ -127,14 +128,28 @@ void MainController::ExperienceDidLoad(std::shared_ptr<Experience> e, const std:
 void MainController::SetCameraInitialRotation() {
     MultiMediaController* media = Media();
     if (!media || !media->currentExperience) return;
-    const Experience& experience = *media->currentExperience;
-    if (experience.toolVersion < 4.0f) return;
+    // The pins' migration may already have raised the experience's version.
+    if (media->ExperienceFormatVersion() < 4.0f) return;
     if (!mainCamera || !mainCamera->parent()) return;
     const VideoSet* set = media->currentExperience->CurrentSet();
     if (!set) return;
     const float yaw = set->cameraRotation.EulerAngles().y;
     mainCamera->parent()->transform.localRotation = Quaternion::Euler(0, yaw, 0);
 }
+
+namespace {
+
+bool ClickIsForTheUi(UI::EventSystem& events) {
+    if (events.IsPointerOverGameObject(UI::BaseInputModule::kGazeId)) return true;
+    if (Input::cursorLockState() == CursorLockMode::Locked) return false;
+    UI::PointerEventData data;
+    data.position = Input::mousePosition();
+    std::vector<UI::RaycastResult> hits;
+    events.RaycastAll(data, hits);
+    return !hits.empty() && hits.front().isValid();
+}
+
+}  // namespace
 
 void MainController::Update() {
     if (Input::GetKeyDown(Key::Escape)) {
@@ -153,7 +168,9 @@ void MainController::Update() {
 
     const double now = Time().realtimeSinceStartup;
     UI::EventSystem* events = UI::EventSystem::current();
-    if (Input::GetMouseButtonDown(0) && !(events && events->currentSelectedGameObject)) {
+    // A click that chooses a UI element (a pin under the cursor or the reticle, a button) is
+    // not also a click on the video: it would pause the set the pin leads to.
+    if (Input::GetMouseButtonDown(0) && !(events && (events->currentSelectedGameObject || ClickIsForTheUi(*events)))) {
         ++clickCounter;
         lastClickTime = now;
     }

@@ -13,8 +13,10 @@
 #include "platform/ui/Material.h"
 #include "platform/ui/Text.h"
 #include "player/BaseMusicPlayer.h"
+#include "player/AccompanimentManager.h"
 #include "player/MainController.h"
 #include "player/SFX.h"
+#include "player/pins/PinsController.h"
 #include "player/StatusTextView.h"
 #include "player/VideoDimmer.h"
 
@@ -60,10 +62,27 @@ void MultiMediaController::OnDestroy() {
     }
 }
 
+namespace {
+
+bool SameExperience(const std::weak_ptr<Experience>& noted, const std::shared_ptr<Experience>& current) {
+    return !noted.expired() && !noted.owner_before(current) && !current.owner_before(noted);
+}
+
+}  // namespace
+
+float MultiMediaController::ExperienceFormatVersion() const {
+    if (!currentExperience) return 0;
+    return SameExperience(formatOf_, currentExperience) ? formatVersion_ : currentExperience->toolVersion;
+}
+
 void MultiMediaController::StartSetChange() {
     if (!currentExperience || !currentExperience->CurrentSet()) {
         Log::Warning("No video set to load");
         return;
+    }
+    if (!SameExperience(formatOf_, currentExperience)) {
+        formatOf_ = currentExperience;
+        formatVersion_ = currentExperience->toolVersion;
     }
     // The latest request wins: the change in progress is stopped where it waits, so it can
     // neither wait for a first frame that the new change takes nor play its set later.
@@ -128,8 +147,16 @@ Routine MultiMediaController::SetChange(std::uint64_t generation, std::shared_pt
     // A change belongs to the experience it was asked for: after every wait it ends when a
     // newer change was asked for or another experience became current, so it never plays into
     // a later load.
-    // 1. Show that something loads.
+    // 1. Show that something loads; the old set's pins go, and its narration pauses unless
+    // only the set's other video is asked for (the narration belongs to the set, not the video).
     if (loadingIndicator) loadingIndicator->SetActive(true);
+    const bool altOnly = std::exchange(altVideoLoadIsTriggered, false);
+    if (PinsController* pins = PinsController::instance()) pins->ClearPins();
+    if (!altOnly) {
+        if (Player::AccompanimentManager* a = Player::AccompanimentManager::instance()) {
+            a->PauseAccompaniment(a->autoPlay);
+        }
+    }
     // 2. Stop what plays, each step at the end of a frame, so the picture shown goes dark in
     // step with the indicator. With nothing loaded (the tour's first set) there is nothing to
     // stop or hide, and the video is asked for at once.
@@ -191,6 +218,7 @@ Routine MultiMediaController::SetChange(std::uint64_t generation, std::shared_pt
     for (VideoSet& each : experience->videoSets) each.DeactivateSet();
     TuroOffUI();
     UpdateSeasonSwitch(*set);
+    if (PinsController* pins = PinsController::instance()) pins->UpdatePins();
 
     // 6. Wait for the first frame.
     while (!newVideoIsLoaded) {
@@ -209,7 +237,6 @@ Routine MultiMediaController::SetChange(std::uint64_t generation, std::shared_pt
     // 7. Fade in.
     if (musicPlayer) musicPlayer->SetVolume(set->lowerMusic ? lowerMusicAudio : higherMusicAudio);
     if (player) player->SetDirectAudioVolume(0, videoVolume);
-    altVideoLoadIsTriggered = false;
     if (experienceTitleText) experienceTitleText->text = set->videoName;
     if (VideoSet* next = experience->NextSet(); next && nextExperienceTitleText) {
         nextExperienceTitleText->text = next->videoName;
@@ -218,6 +245,11 @@ Routine MultiMediaController::SetChange(std::uint64_t generation, std::shared_pt
         prevExperienceTitleText->text = previous->videoName;
     }
     if (vDimmer) vDimmer->SetDimLevel(VideoDimLevel::lit);
+    if (!altOnly) {
+        if (Player::AccompanimentManager* a = Player::AccompanimentManager::instance()) {
+            a->OnNewVideoSetLoaded(set->onlineAccompanimentURL);
+        }
+    }
     if (!turnOnUi_.IsRunning()) turnOnUi_ = StartRoutine(TurnOnUI());
     co_await WaitForRoutine(turnOnUi_);
 }
@@ -337,12 +369,14 @@ void MultiMediaController::StopVideo() {
 void MultiMediaController::OnMuteAllAudio() {
     if (musicPlayer) musicPlayer->Mute(true);
     if (SFX* sfx = SFX::instance()) sfx->Mute(true);
+    if (Player::AccompanimentManager* a = Player::AccompanimentManager::instance()) a->MuteAccompaniment(true);
     if (nativeVideoPlayer) nativeVideoPlayer->SetDirectAudioVolume(0, 0);
 }
 
 void MultiMediaController::OnUnmuteAllAudio() {
     if (musicPlayer) musicPlayer->Mute(false);
     if (SFX* sfx = SFX::instance()) sfx->Mute(false);
+    if (Player::AccompanimentManager* a = Player::AccompanimentManager::instance()) a->MuteAccompaniment(false);
     if (nativeVideoPlayer) nativeVideoPlayer->SetDirectAudioVolume(0, videoVolume);
 }
 

@@ -84,6 +84,10 @@ public:
     // Where the current video is played from: a local "file://" URL, an online URL, or the
     // packed clip's path.
     const std::string& PlayedLocation() const { return playedLocation_; }
+    // The format version the current experience came with. The pins' migration raises the
+    // experience's own version when the first set spawns, but rules that depend on how the
+    // file was authored (the camera rig's yaw) keep reading the version it was written with.
+    float ExperienceFormatVersion() const;
 
 private:
     Routine SetChange(std::uint64_t generation, std::shared_ptr<Experience> experience);
@@ -110,6 +114,9 @@ private:
     std::uint64_t setChangeGeneration_ = 0;
     std::string playedLocation_;
     std::string onlineFallback_;
+    // The experience whose format version was noted before its first set change, and that version.
+    std::weak_ptr<Experience> formatOf_;
+    float formatVersion_ = 0;
     // Tokens count per event, so each listener is removed from its own event.
     ListenerToken errorToken_ = 0;
     ListenerToken preparedToken_ = 0;

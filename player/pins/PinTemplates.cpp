@@ -61,7 +61,8 @@ PinParts MakeParts(SceneObject& pinRoot, const PinTemplateOptions& options) {
     AddRect(ring, {options.pinSize * 1.2f, options.pinSize * 1.2f});
     auto& bar = ring.AddComponent<UI::Image>();
     bar.type = UI::Image::Type::Filled;
-    bar.color = {1, 1, 1, 0.8f};
+    // Saturated, so the fill shows over the white face and over a bright video.
+    bar.color = {0.1f, 0.55f, 1, 0.85f};
     bar.raycastTarget = false;
     bar.SetFillAmount(0);
 
@@ -70,6 +71,10 @@ PinParts MakeParts(SceneObject& pinRoot, const PinTemplateOptions& options) {
 
     SceneObject& labelParent = engine.CreateObject("Label", &root);
     AddRect(labelParent, {options.pinSize * 4, 40}, {0, -(options.pinSize / 2 + 30)});
+    // A dark band behind the label keeps white text readable over a bright video.
+    auto& band = labelParent.AddComponent<UI::Image>();
+    band.color = {0, 0, 0, 0.55f};
+    band.raycastTarget = false;
     SceneObject& labelObject = engine.CreateObject("LabelText", &labelParent);
     AddRect(labelObject, {options.pinSize * 4, 40});
     parts.label = &labelObject.AddComponent<UI::Text>();
@@ -88,12 +93,29 @@ Pin& AddPin(SceneObject& root, const PinParts& parts) {
     return pin;
 }
 
-SceneObject* BuildTeleport(SceneObject& parent, const PinTemplateOptions& options) {
-    SceneObject& root = MakeRoot(parent, "TeleportPin", options);
+PinController& TeleportPin(SceneObject& root, const PinTemplateOptions& options) {
     PinParts parts = MakeParts(root, options);
     auto& pin = AddPin<PinController>(root, parts);
     pin.labelUIText = parts.label;
     pin.shouldMinify = true;
+    return pin;
+}
+
+SceneObject* BuildTeleport(SceneObject& parent, const PinTemplateOptions& options) {
+    SceneObject& root = MakeRoot(parent, "TeleportPin", options);
+    TeleportPin(root, options);
+    root.SetActive(true);
+    return &root;
+}
+
+// The second look of a teleport pin, for the way back: smaller and tinted, so a viewer tells
+// it from the way on.
+SceneObject* BuildTeleportBack(SceneObject& parent, const PinTemplateOptions& options) {
+    PinTemplateOptions smaller = options;
+    smaller.pinSize = options.pinSize * 0.75f;
+    SceneObject& root = MakeRoot(parent, "TeleportBackPin", smaller);
+    PinController& pin = TeleportPin(root, smaller);
+    pin.passiveColor = {0.6f, 0.85f, 1, 1};
     root.SetActive(true);
     return &root;
 }
@@ -180,11 +202,12 @@ void ConnectGazeButton(GazeUIButton& button, GazableBase& pin) {
 PinTemplateSet BuildPinTemplates(const PinTemplateOptions& options) {
     PinTemplateSet set;
     set.teleport = Make("TeleportPin", &BuildTeleport, options);
+    set.teleportBack = Make("TeleportBackPin", &BuildTeleportBack, options);
     set.infoImage = Make("InfoPin", &BuildInfoImage, options);
     set.infoAudio = Make("AudioInfoPin", &BuildInfoAudio, options);
     set.experience = Make("ExperiencePin", &BuildExperience, options);
     set.byType = {set.teleport, set.infoImage, set.experience};
-    set.byKindAndLook = {{"Teleportation", {set.teleport}},
+    set.byKindAndLook = {{"Teleportation", {set.teleport, set.teleportBack}},
                          {"Info", {set.infoImage, set.infoAudio}},
                          {"Experience", {set.experience}}};
     return set;

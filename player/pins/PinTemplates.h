@@ -35,12 +35,15 @@ struct PinTemplateOptions {
 
 struct PinTemplateSet {
     PinTemplate teleport;
+    // Teleport look 1: the way back.
+    PinTemplate teleportBack;
     PinTemplate infoImage;
     PinTemplate infoAudio;
     PinTemplate experience;
     // Index = gazableType: teleportation, info (picture), experience.
     std::vector<PinTemplate> byType;
-    // Kinds, then looks: info look 0 is the picture, look 1 the audio clip.
+    // Kinds, then looks: teleport look 1 is the way back; info look 0 is the picture, look 1
+    // the audio clip.
     std::vector<Player::PinsGridType> byKindAndLook;
 };
 

@@ -425,8 +425,11 @@ TEST_F(InfoPinsTest, AnExperiencePinShowsItsIconAndOpensItsExperience) {
     EXPECT_EQ(pin.iconImage->color, Color::White());
 
     ButtonOf(pin).OnGazeEnter();
+    const Ref<GazableBase> alive(&pin);
+    ASSERT_TRUE(RunUntil([&] { return pin.GazableGotActivated(); }, 200));
     ASSERT_TRUE(RunUntil([&] { return media->currentExperience && media->currentExperience->name == "Second"; }, 200));
-    EXPECT_TRUE(pin.GazableGotActivated());
+    engine.RunFrames(1);
+    EXPECT_FALSE(alive) << "the new experience's first set change cleared the pin";
 }
 
 TEST_F(InfoPinsTest, AnExperiencePinWhoseIconFailsKeepsTheTemplatesIcon) {

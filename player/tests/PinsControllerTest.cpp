@@ -305,7 +305,9 @@ TEST_F(PinsTest, AnAnimatedPinShowsItsStatesAndActsAfterTheDwell) {
     pin.OnStartGaze();
     engine.RunFrames(1);
     EXPECT_EQ(pin.StateId(), States::Gaze);
-    engine.RunFor(1.1);
+    // Past the dwell, before the action (a tenth of a second later) changes the set and so
+    // clears the pin.
+    engine.RunFor(1.05);
     EXPECT_EQ(pin.StateId(), States::Active);
     EXPECT_EQ(pin.animator->GetInteger("State"), 3);
     EXPECT_TRUE(engine.RunUntil([&] { return tour->CurrentVideoSetID() == 2; }, 10));

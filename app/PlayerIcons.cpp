@@ -1,0 +1,51 @@
+#include "app/PlayerIcons.h"
+
+#include <functional>
+#include <string>
+
+namespace Lumo::App {
+
+namespace {
+
+constexpr int kIconSize = 32;
+
+// A white mark where `inside(x, y)` holds (x, y in 0..1, y down), transparent elsewhere.
+std::shared_ptr<UI::Sprite> Icon(const std::function<bool(float, float)>& inside, std::string name) {
+    auto texture = std::make_shared<Media::Texture>();
+    texture->width = texture->height = kIconSize;
+    texture->rgba.assign(static_cast<size_t>(kIconSize) * kIconSize * 4, 0);
+    for (int y = 0; y < kIconSize; ++y) {
+        for (int x = 0; x < kIconSize; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / kIconSize;
+            const float v = (static_cast<float>(y) + 0.5f) / kIconSize;
+            if (!inside(u, v)) continue;
+            std::uint8_t* p = &texture->rgba[(static_cast<size_t>(y) * kIconSize + x) * 4];
+            p[0] = p[1] = p[2] = p[3] = 255;
+        }
+    }
+    return UI::Sprite::Create(std::move(texture), std::move(name));
+}
+
+}  // namespace
+
+std::shared_ptr<UI::Sprite> PlayIcon() {
+    // Left edge at 0.25, tip at 0.8; the half height shrinks towards the tip.
+    return Icon(
+        [](float u, float v) {
+            if (u < 0.25f || u > 0.8f) return false;
+            const float half = 0.3f * (0.8f - u) / 0.55f;
+            return v > 0.5f - half && v < 0.5f + half;
+        },
+        "Play");
+}
+
+std::shared_ptr<UI::Sprite> PauseIcon() {
+    return Icon(
+        [](float u, float v) {
+            const bool bar = (u > 0.25f && u < 0.42f) || (u > 0.58f && u < 0.75f);
+            return bar && v > 0.2f && v < 0.8f;
+        },
+        "Pause");
+}
+
+}  // namespace Lumo::App

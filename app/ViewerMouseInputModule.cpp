@@ -1,0 +1,28 @@
+#include "app/ViewerMouseInputModule.h"
+
+#include "platform/input/Input.h"
+
+namespace Lumo::App {
+
+void ViewerMouseInputModule::Process() {
+    const bool pressed = Input::GetMouseButtonDown(0);
+    const bool released = Input::GetMouseButtonUp(0);
+    UI::PointerEventData& mouse = GetPointerData(kMouseLeftId);
+    mouse.used = false;
+    mouse.hasWorldRay = false;
+    mouse.button = UI::PointerButton::Left;
+    mouse.delta = Input::mousePosition() - mouse.position;
+    mouse.position = Input::mousePosition();
+    const bool free = Input::cursorLockState() != CursorLockMode::Locked;
+    // A press that began on an element stays with the mouse until its release.
+    const bool mouseHolds = static_cast<bool>(mouse.pointerPress);
+    const bool onElement = free && RaycastPointer(mouse).isValid();
+    if (!onElement) mouse.pointerCurrentRaycast = {};
+    const bool mouseTakes = (pressed && onElement) || mouseHolds;
+
+    clickOnTrigger = !mouseTakes;
+    GazeInputModule::Process();
+    if (mouseTakes) ProcessPress(mouse, pressed && onElement, released);
+}
+
+}  // namespace Lumo::App

@@ -1,0 +1,328 @@
+// Pins in the windowed player on a private X server: they are drawn at their places around the
+// viewer, and the gaze (the reticle held on a pin) and the viewer's click both lead to the pin's
+// target set. The tour and its clip are made in a temporary folder for each test.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/WindowRun.h"
+#include "content/Experience.h"
+#include "delivery/CacheUtils.h"
+#include "platform/backends/headless/HeadlessMedia.h"
+#include "platform/backends/sdl_gl/Screenshot.h"
+#include "platform/backends/sdl_gl/testing/XvfbServer.h"
+#include "platform/core/LogCapture.h"
+#include "platform/io/Application.h"
+#include "platform/io/Files.h"
+#include "platform/media/MediaBackends.h"
+#include "platform/media/VideoPlayer.h"
+#include "platform/testing/TempDir.h"
+#include "platform/ui/Camera.h"
+#include "player/MultiMediaController.h"
+#include "player/pins/GazableBase.h"
+#include "player/pins/PinKeyboardFocus.h"
+
+#ifdef LUMO_HAVE_MPV
+#include "platform/backends/mpv/MpvVideoBackend.h"
+#endif
+
+namespace Lumo::Testing {
+namespace {
+
+constexpr const char* kClipUrl = "http://store.test/videos/grey.mp4";
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+Rgb At(const Media::Texture& picture, int x, int yFromBottom) {
+    const int y = picture.height - 1 - yFromBottom;
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
+    return {picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]};
+}
+
+GazableModel Pin(std::int32_t id, std::int32_t target, float yaw) {
+    GazableModel pin;
+    pin.pinID = id;
+    pin.gazableType = 0;
+    pin.transitionToID = target;
+    const float r = yaw * 3.14159265f / 180;
+    pin.initialPosition = {70 * std::sin(r), 0, 70 * std::cos(r)};
+    pin.toolVersion = 4.1f;
+    return pin;
+}
+
+class WindowPinsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!server_->Running()) GTEST_SKIP() << server_->Problem();
+        Headless::HeadlessMedia::Reset();
+        settings.persistentDataPath = dir.Str() + "/cache";
+        settings.configPath = dir.Str() + "/config";
+        settings.experiencesOnlineFolder = "http://store.test/experiences/";
+        settings.experiencePath = "Tour";
+        settings.forceDownloadExperiences = false;
+        settings.useOnline = false;
+        settings.windowWidth = kWidth;
+        settings.windowHeight = kHeight;
+        settings.windowFrameRate = 60;
+        settings.vsync = false;
+        CacheTour();
+    }
+
+    void TearDown() override {
+        Media::MediaBackends::SetVideoFactory({});
+        IO::Application::Reset();
+    }
+
+    // Two sets on one dark grey clip: "Harbour" has a pin to "Town" 25 degrees to the right,
+    // "Town" one back to "Harbour" 25 degrees to the left.
+    void CacheTour() {
+        Experience tour("Tour");
+        VideoSet harbour("Harbour", kClipUrl);
+        harbour.videoID = 1;
+        harbour.gazableModels = {Pin(1, 2, 25)};
+        VideoSet town("Town", kClipUrl);
+        town.videoID = 2;
+        town.gazableModels = {Pin(2, 1, -25)};
+        tour.videoSets = {harbour, town};
+        IO::Application::SetPersistentDataPath(settings.persistentDataPath);
+        const std::string tourPath =
+            Cache::CacheUtils::OnlineUrlToCachePath("http://store.test/experiences/Tour.lumo", false);
+        IO::Files::CreateDirectories(std::filesystem::path(tourPath).parent_path().string());
+        tour.SaveExperience(tourPath);
+        clipPath = Cache::CacheUtils::OnlineUrlToCachePath(kClipUrl, false);
+        IO::Files::CreateDirectories(std::filesystem::path(clipPath).parent_path().string());
+    }
+
+    bool MakeClip() {
+        const std::string command =
+            "ffmpeg -v error -y -f lavfi -i \"color=c=0x303030:s=512x256:r=25:d=3\" -c:v mpeg4 -q:v 2 "
+            "-pix_fmt yuv420p '" +
+            clipPath + "' >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0 && std::filesystem::file_size(clipPath) > 10;
+    }
+
+    std::unique_ptr<App::WindowedPlayer> Open() {
+#ifdef LUMO_HAVE_MPV
+        Media::MediaBackends::SetVideoFactory([] {
+            return std::make_unique<Mpv::MpvVideoBackend>(
+                Mpv::MpvOptions{.output = Mpv::MpvOutput::OpenGL,
+                                .audioOutput = "null",
+                                .gl = {.lookup = &SdlGl::Window::LookUpGlFunction},
+                                .wakeup = &SdlGl::Window::Wake});
+        });
+#endif
+        std::string error;
+        auto player = App::WindowedPlayer::Open(settings, {.installMediaBackends = false}, error);
+        EXPECT_TRUE(player) << error;
+        return player;
+    }
+
+    // Runs frames until a set has shown with its pins and a picture has been drawn.
+    static bool WaitForSet(App::WindowedPlayer& player, int shown) {
+        for (int i = 0; i < 1800; ++i) {
+            if (!player.Frame()) return false;
+            if (player.setsShown() >= shown && player.scene().video->isPlaying() &&
+                player.renderer().videoFramesDrawn() > 0 && FirstPin(player))
+                return true;
+        }
+        return false;
+    }
+
+    static GazableBase* FirstPin(App::WindowedPlayer& player) {
+        for (SceneObject* child : player.scene().pinsParent->children()) {
+            auto* pin = child->GetComponent<GazableBase>();
+            if (pin && !child->IsMarkedForDestruction()) return pin;
+        }
+        return nullptr;
+    }
+
+    static int CurrentSet(App::WindowedPlayer& player) {
+        return player.scene().media->currentExperience->CurrentSet()->videoID;
+    }
+
+    // Frames until the current set is `id` (or give up after some seconds of real time).
+    static bool RunUntilSet(App::WindowedPlayer& player, int id) {
+        for (int i = 0; i < 600; ++i) {
+            if (CurrentSet(player) == id) return true;
+            if (!player.Frame()) return false;
+        }
+        return CurrentSet(player) == id;
+    }
+
+    // Where the pin's centre is drawn, pixels from the lower left of the window.
+    static Vector2 ScreenPositionOf(const GazableBase& pin) {
+        const Vector3 p = UI::Camera::main()->WorldToScreenPoint(pin.transform().Position());
+        return {p.x, p.y};
+    }
+
+    static Media::Texture Capture(App::WindowedPlayer& player) {
+        player.CaptureNextFrame();
+        player.Frame();
+        return player.captured() ? *player.captured() : Media::Texture{};
+    }
+
+    static void TurnTo(App::WindowedPlayer& player, float yaw) {
+        player.scene().cameraRig->transform.localRotation = Quaternion::Euler(0, yaw, 0);
+        player.scene().camera->transform.localRotation = Quaternion::Identity();
+    }
+
+    static inline SdlGl::Testing::XvfbServer* server_ = nullptr;
+    TempDir dir;
+    Log::LogCapture log;
+    App::PlayerSettings settings;
+    std::string clipPath;
+};
+
+#ifdef LUMO_HAVE_MPV
+#define REQUIRE_REAL_VIDEO() \
+    if (!MakeClip())         \
+    GTEST_SKIP() << "ffmpeg could not make the test clip"
+#else
+#define REQUIRE_REAL_VIDEO() GTEST_SKIP() << "this build has no video backend"
+#endif
+
+TEST_F(WindowPinsTest, APinIsDrawnAtItsPlaceAroundTheViewer) {
+    REQUIRE_REAL_VIDEO();
+    auto player = Open();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitForSet(*player, 1));
+    GazableBase* pin = FirstPin(*player);
+    ASSERT_NE(pin, nullptr);
+    const Vector2 at = ScreenPositionOf(*pin);
+    ASSERT_GT(at.x, kWidth / 2.0f + 40) << "25 degrees to the right";
+    ASSERT_LT(at.x, kWidth - 20.0f);
+    EXPECT_NEAR(at.y, kHeight / 2.0f, 2);
+
+    const Media::Texture shot = Capture(*player);
+    ASSERT_EQ(shot.width, kWidth);
+    // The pin is bright where the video is dark grey; beside it the video shows.
+    const Rgb face = At(shot, static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_GT(face.r + face.g + face.b, 3 * 180) << "the pin's face";
+    const Rgb beside = At(shot, static_cast<int>(at.x), static_cast<int>(at.y) + 60);
+    EXPECT_LT(beside.r + beside.g + beside.b, 3 * 80) << "the video above the pin";
+}
+
+TEST_F(WindowPinsTest, TheReticleHeldOnAPinFillsItsRingAndLandsInItsTargetSet) {
+    REQUIRE_REAL_VIDEO();
+    auto player = Open();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitForSet(*player, 1));
+    TurnTo(*player, 25);
+    GazableBase* pin = FirstPin(*player);
+    ASSERT_NE(pin, nullptr);
+    const Vector2 at = ScreenPositionOf(*pin);
+    EXPECT_NEAR(at.x, kWidth / 2.0f, 2);
+
+    // Partway through the dwell the ring shows; the set has not changed yet.
+    const double start = player->engine().time().realtimeSinceStartup;
+    while (player->engine().time().realtimeSinceStartup - start < 0.5) player->Frame();
+    EXPECT_EQ(CurrentSet(*player), 1);
+    const Media::Texture shot = Capture(*player);
+    ASSERT_EQ(shot.width, kWidth);
+    int filled = 0;
+    for (int x = kWidth / 2 - 20; x <= kWidth / 2 + 20; ++x) {
+        const Rgb p = At(shot, x, kHeight / 2 + 12);
+        if (p.b > p.r + 60) ++filled;
+    }
+    EXPECT_GT(filled, 5) << "the blue ring fills across the white face";
+    EXPECT_LT(filled, 41) << "but not yet all of it";
+    EXPECT_TRUE(RunUntilSet(*player, 2));
+    EXPECT_TRUE(WaitForSet(*player, 2));
+    EXPECT_EQ(FirstPin(*player)->model.transitionToID, 1);
+}
+
+TEST_F(WindowPinsTest, AClickOnAPinsScreenPositionLandsInItsTargetSet) {
+    REQUIRE_REAL_VIDEO();
+    auto player = Open();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitForSet(*player, 1));
+    GazableBase* pin = FirstPin(*player);
+    ASSERT_NE(pin, nullptr);
+    const Vector2 at = ScreenPositionOf(*pin);
+    SDL_Window* window = player->window().handle();
+    const int x = static_cast<int>(at.x);
+    const int y = kHeight - 1 - static_cast<int>(at.y);
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(window);
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_zero(e);
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(window);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    EXPECT_TRUE(RunUntilSet(*player, 2));
+    EXPECT_TRUE(WaitForSet(*player, 2));
+    // The click chose a pin: it does not also pause the new set's video.
+    for (int i = 0; i < 60; ++i) player->Frame();
+    EXPECT_TRUE(player->scene().video->isPlaying());
+}
+
+TEST_F(WindowPinsTest, TabFocusesThePinAndTurnsTheViewAndEnterLandsInItsTargetSet) {
+    REQUIRE_REAL_VIDEO();
+    auto player = Open();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitForSet(*player, 1));
+    SDL_Window* window = player->window().handle();
+    auto key = [&](SDL_Scancode code) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e;
+            SDL_zero(e);
+            e.type = type;
+            e.key.windowID = SDL_GetWindowID(window);
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = code;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+            SDL_PushEvent(&e);
+            player->Frame();
+        }
+    };
+    key(SDL_SCANCODE_TAB);
+    GazableBase* pin = FirstPin(*player);
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(player->scene().pinFocus->Focused(), pin);
+    // The view has turned to the pin: it is drawn at the reticle, with its focus frame around it.
+    EXPECT_NEAR(ScreenPositionOf(*pin).x, kWidth / 2.0f, 2);
+    const Media::Texture shot = Capture(*player);
+    ASSERT_EQ(shot.width, kWidth);
+    // The face reaches about 23 pixels from its centre at this size, the frame about 31.
+    const Rgb frame = At(shot, kWidth / 2, kHeight / 2 + 27);
+    EXPECT_GT(frame.r, 180) << "the yellow frame above the pin's face";
+    EXPECT_GT(frame.g, 180);
+    EXPECT_LT(frame.b, 100);
+    if (const char* keep = std::getenv("LUMO_KEEP_SHOT")) {
+        std::string error;
+        SdlGl::SavePng(shot, keep, error);
+    }
+
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(RunUntilSet(*player, 2));
+    EXPECT_TRUE(WaitForSet(*player, 2));
+}
+
+}  // namespace
+}  // namespace Lumo::Testing
