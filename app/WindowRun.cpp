@@ -39,10 +39,17 @@ bool InstallMediaBackends([[maybe_unused]] const SdlGl::Window& window) {
     int width = 0, height = 0;
     window.DrawableSize(width, height);
     const long long mostPixels = window.SoftwareRendered() ? static_cast<long long>(width) * height : 0;
-    Media::MediaBackends::SetVideoFactory([display = window.X11Display(), mostPixels] {
+    // A machine without a sound device has been told so once, by the audio output; libmpv would
+    // try every sound system again for each video and print their errors.
+    std::string audioOutput = Mpv::kDesktopAudioOutputs;
+#ifdef LUMO_HAVE_OPENAL
+    if (const auto device = OpenAL::AudioDevice::SharedDefault(); !device || device->IsSilent())
+        audioOutput = "null";
+#endif
+    Media::MediaBackends::SetVideoFactory([display = window.X11Display(), mostPixels, audioOutput] {
         return std::make_unique<Mpv::MpvVideoBackend>(
             Mpv::MpvOptions{.output = Mpv::MpvOutput::OpenGL,
-                            .audioOutput = Mpv::kDesktopAudioOutputs,
+                            .audioOutput = audioOutput,
                             .gl = {.lookup = &SdlGl::Window::LookUpGlFunction,
                                    .x11Display = display,
                                    .maxPicturePixels = mostPixels},

@@ -9,6 +9,7 @@
 #include "delivery/CacheUtils.h"
 #include "delivery/FileDownloadManager.h"
 #include "platform/core/Log.h"
+#include "platform/io/Application.h"
 #include "platform/io/Url.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioClipRequest.h"
@@ -183,7 +184,8 @@ void AccompanimentManager::OnClipAnswer(std::uint64_t load, std::shared_ptr<Medi
         return;
     }
     accompanimentPlaybackStatus = AccompanimentPlaybackStatus::LoadingError;
-    Log::Error("could not load audio clip :( newMethods");
+    if (IO::Application::platform() == IO::PlatformKind::Android || !std::exchange(bundleMissSaid_, true))
+        Log::Error("could not load audio clip :( newMethods");
     StartFileLoader();
 }
 

@@ -122,6 +122,9 @@ private:
     std::string sourceClipURL_;
     // Counts loads and everything that makes them stale; an answer for an older count is dropped.
     std::uint64_t loadCount_ = 0;
+    // Clips come from expansion bundles, which exist only on Android: elsewhere every lookup
+    // misses, and that is said once, not at every set.
+    bool bundleMissSaid_ = false;
 };
 
 }  // namespace Lumo::Player

@@ -406,6 +406,27 @@ TEST_F(AccompanimentTest, WithoutAssetSourcesTheFileLoaderLoadsTheNarration) {
     }
 }
 
+// Only Android has expansion bundles; elsewhere each lookup misses, which is said once.
+TEST_F(AccompanimentTest, TheBundleMissIsAnErrorAtEverySetOnlyWhereBundlesExist) {
+    const struct {
+        IO::PlatformKind platform;
+        size_t errors;
+    } cases[] = {{IO::PlatformKind::Linux, 1}, {IO::PlatformKind::Android, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.platform));
+        IO::Application::SetPlatform(c.platform);
+        NewEngine();
+        auto& manager = Build(true);
+        LogCapture log;
+        for (const char* name : {"first.wav", "second.wav"}) {
+            manager.OnNewVideoSetLoaded(InCache(name, 2));
+            ASSERT_TRUE(RunUntilPlaying());
+        }
+        EXPECT_EQ(log.Count("could not load audio clip :( newMethods"), c.errors);
+    }
+    IO::Application::SetPlatform(IO::PlatformKind::Linux);
+}
+
 TEST_F(AccompanimentTest, ANarrationThatCannotBeLoadedEndsInALoadingError) {
     auto& manager = Build();
     store_.SetFault(Testing::ContentStore::Fault::NotFound);
