@@ -5,13 +5,10 @@
 #include "delivery/FileDownloadManager.h"
 #include "delivery/NetworkWatcher.h"
 #include "menus/BottomCanvasController.h"
-#include "platform/core/Log.h"
 #include "platform/io/Files.h"
 #include "app/PlayerIcons.h"
 #include "app/ViewerMouseInputModule.h"
 #include "gaze_ui/GazeUIManager.h"
-#include "platform/media/AudioClip.h"
-#include "platform/media/AudioClipDecoder.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/Texture.h"
 #include "platform/media/VideoPlayer.h"
@@ -50,17 +47,6 @@ SceneObject& Prepare(Engine& engine, const char* name, SceneObject* parent = nul
     SceneObject& object = engine.CreateObject(name, parent);
     object.SetActive(false);
     return object;
-}
-
-// An audio clip from a file, decoded so its length is known. A file that cannot be read is
-// logged and left out.
-std::shared_ptr<Media::AudioClip> LoadClip(const std::string& path) {
-    Media::AudioClipLoad load = Media::LoadAudioClip(path);
-    if (!load) {
-        Log::Error("Audio clip " + path + " could not be read: " + load.error);
-        return nullptr;
-    }
-    return load.clip;
 }
 
 }  // namespace
@@ -250,9 +236,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     music.AddComponent<Media::AudioSource>();
     auto& musicPlayer = music.AddComponent<Player::MusicPlayer>();
     musicPlayer.autoPlay = settings.musicAutoPlay;
-    for (const std::string& path : settings.musicClips) {
-        if (auto clip = LoadClip(path)) musicPlayer.loopedClips.push_back(std::move(clip));
-    }
+    musicPlayer.clipFiles = settings.musicClips;
     music.SetActive(true);
 
     SceneObject& sfx = Prepare(engine, "SFX");
@@ -284,10 +268,6 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     SceneObject& pinsRoot = engine.CreateObject("Pins");
     scene.pinsParent = &pinsRoot;
     PinTemplateOptions pinOptions;
-    pinOptions.clipLoader = [](const std::string& path) {
-        Media::AudioClipLoad load = Media::LoadAudioClip(path);
-        return Player::AudioInfoController::ClipLoad{std::move(load.clip), std::move(load.error)};
-    };
     pinOptions.audioStoppedIcon = PlayIcon();
     pinOptions.audioPlayingIcon = PauseIcon();
     SceneObject& pinsObject = Prepare(engine, "PinsController");

@@ -1,5 +1,7 @@
 #include "player/MusicPlayer.h"
 
+#include "platform/core/Log.h"
+#include "platform/media/AudioClipRequest.h"
 #include "platform/media/AudioSource.h"
 #include "platform/scene/Engine.h"
 
@@ -8,6 +10,35 @@ namespace Lumo::Player {
 void MusicPlayer::Awake() {
     if (!ClaimLastingInstance()) return;
     if (autoPlay) StartPlaying(0);
+    if (!clipFiles.empty()) {
+        loadingFiles_ = true;
+        StartRoutine(LoadClipFiles());
+    }
+}
+
+Routine MusicPlayer::LoadClipFiles() {
+    // All files are handed to the decoder at once; it decodes them one after another.
+    std::vector<std::shared_ptr<Media::AudioClipRequest>> requests;
+    for (const std::string& path : clipFiles) requests.push_back(Media::AudioClipRequest::Load(path));
+    for (const auto& request : requests) {
+        co_await request->Wait();
+        if (request->clip())
+            AddClip(request->clip());
+        else
+            Log::Error("Audio clip " + request->Path() + " could not be read: " + request->error());
+    }
+    loadingFiles_ = false;
+}
+
+void MusicPlayer::AddClip(std::shared_ptr<Media::AudioClip> clip) {
+    loopedClips.push_back(std::move(clip));
+    // The first clip is what autoPlay was waiting for; a mute meanwhile holds it back until
+    // the unmute, as it would have stopped music that was playing.
+    if (!autoPlay || loopedClips.size() != 1) return;
+    if (IsMuted())
+        wasPlayingBeforeMute = true;
+    else
+        StartPlaying(0);
 }
 
 Media::AudioSource* MusicPlayer::Source() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "app/PlayerEnvironment.h"
 #include "app/PlayerScene.h"
@@ -13,6 +14,7 @@
 #include "platform/io/Application.h"
 #include "platform/io/Files.h"
 #include "platform/media/AudioClip.h"
+#include "platform/media/AudioClipRequest.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/testing/TempDir.h"
@@ -48,30 +50,91 @@ std::string SilentWav(double seconds, int rate = 8000) {
     return out;
 }
 
-TEST(PlayerSceneTest, MusicClipsOfTheSettingsPlayAndAnUnreadableOneIsLeftOut) {
+// The player scene with music from the settings, on the virtual clock. The music is decoded
+// off the frame loop, so the frames let the decoder work between them.
+class PlayerSceneMusic : public ::testing::Test {
+protected:
+    void Build() {
+        settings.mainControllerState = 3;  // manual: no tour is loaded
+        App::BuildPlayerScene(engine, settings);
+        music = Player::MusicPlayer::instance();
+        ASSERT_NE(music, nullptr);
+        source = music->GetComponent<Media::AudioSource>();
+    }
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 4000) {
+        return engine.RunUntil(done, maxFrames, [] { Media::AudioClipRequest::WaitForDecoder(0.01); });
+    }
+    bool Loaded() const { return !music->ClipFilesAreLoading(); }
+    double Now() { return engine.time().time; }
+
     TempDir dir;
     Log::LogCapture log;
     App::PlayerSettings settings;
-    settings.mainControllerState = 3;  // manual: no tour is loaded
-    settings.musicClips = {dir.Write("music/first.wav", SilentWav(1)), dir.Str() + "/music/missing.ogg",
-                           dir.Write("music/second.wav", SilentWav(1))};
-    Engine engine(std::make_unique<VirtualClock>(1.0 / 64.0));
-    App::BuildPlayerScene(engine, settings);
+    Engine engine{std::make_unique<VirtualClock>(1.0 / 64.0)};
+    Player::MusicPlayer* music = nullptr;
+    Media::AudioSource* source = nullptr;
+};
 
-    Player::MusicPlayer* music = Player::MusicPlayer::instance();
-    ASSERT_NE(music, nullptr);
+TEST_F(PlayerSceneMusic, MusicClipsOfTheSettingsPlayInOrderAndAnUnreadableOneIsLeftOut) {
+    settings.musicClips = {dir.Write("music/first.wav", SilentWav(5)), dir.Str() + "/music/missing.ogg",
+                           dir.Write("music/second.wav", SilentWav(1))};
+    Build();
+    ASSERT_TRUE(RunUntil([&] { return source->isPlaying(); }));
+    const double startedAt = Now();
+    ASSERT_TRUE(RunUntil([&] { return Loaded(); }));
     ASSERT_EQ(music->loopedClips.size(), 2u);
-    EXPECT_NEAR(music->loopedClips[0]->length, 1.0, 1e-6);
+    EXPECT_NEAR(music->loopedClips[0]->length, 5.0, 1e-6);
+    EXPECT_NEAR(music->loopedClips[1]->length, 1.0, 1e-6);
     const std::string prefix = "Audio clip " + dir.Str() + "/music/missing.ogg could not be read: ";
     const auto errors = log.Messages(Log::Level::Error);
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
-                            [&](const std::string& m) { return m.rfind(prefix, 0) == 0; }));
-    auto* source = music->GetComponent<Media::AudioSource>();
-    engine.Frame();
-    ASSERT_TRUE(source->isPlaying());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(prefix, 0), 0u) << errors[0];
+    // The first clip plays to its end, then the second follows.
     EXPECT_EQ(source->clip, music->loopedClips[0]);
-    engine.RunFor(1.1);
+    ASSERT_TRUE(RunUntil([&] { return source->clip != music->loopedClips[0]; }));
     EXPECT_EQ(source->clip, music->loopedClips[1]);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(Now() - startedAt, 5.0, 2.0 / 64.0);
+}
+
+TEST_F(PlayerSceneMusic, ALongMusicClipIsNotDecodedWhileTheSceneIsBuilt) {
+    settings.musicClips = {dir.Write("music/long.wav", SilentWav(60))};
+    Build();
+    // Building the scene asked for the clip; it arrives in a frame of its own.
+    EXPECT_TRUE(music->loopedClips.empty());
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_TRUE(music->ClipFilesAreLoading());
+    ASSERT_TRUE(RunUntil([&] { return source->isPlaying(); }));
+    EXPECT_GE(engine.time().frameCount, 1);
+    ASSERT_EQ(music->loopedClips.size(), 1u);
+    EXPECT_EQ(source->clip, music->loopedClips[0]);
+    EXPECT_NEAR(source->clip->length, 60.0, 1e-6);
+    EXPECT_TRUE(log.Messages(Log::Level::Error).empty());
+}
+
+TEST_F(PlayerSceneMusic, MusicMutedBeforeItsClipArrivesStartsAtTheUnmute) {
+    settings.musicClips = {dir.Write("music/first.wav", SilentWav(2))};
+    Build();
+    music->Mute(true);
+    ASSERT_TRUE(RunUntil([&] { return Loaded(); }));
+    ASSERT_EQ(music->loopedClips.size(), 1u);
+    engine.RunFrames(2);
+    EXPECT_FALSE(source->isPlaying());
+    music->Mute(false);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(source->clip, music->loopedClips[0]);
+}
+
+TEST_F(PlayerSceneMusic, WithoutAutoPlayArrivingClipsWaitToBeStarted) {
+    settings.musicAutoPlay = false;
+    settings.musicClips = {dir.Write("music/first.wav", SilentWav(2))};
+    Build();
+    ASSERT_TRUE(RunUntil([&] { return Loaded(); }));
+    ASSERT_EQ(music->loopedClips.size(), 1u);
+    engine.RunFrames(2);
+    EXPECT_FALSE(source->isPlaying());
+    music->StartPlaying(0);
+    EXPECT_TRUE(source->isPlaying());
 }
 
 // The player scene on the virtual clock with its tour in the cache, as a run starts it.

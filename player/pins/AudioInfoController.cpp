@@ -1,12 +1,10 @@
 #include "player/pins/AudioInfoController.h"
 
-#include <filesystem>
-
 #include "delivery/FileDownloadEvents.h"
 #include "delivery/FileDownloadManager.h"
 #include "platform/core/Log.h"
-#include "platform/io/Files.h"
 #include "platform/media/AudioClip.h"
+#include "platform/media/AudioClipRequest.h"
 #include "platform/media/AudioSource.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Image.h"
@@ -16,15 +14,6 @@
 #include "player/pins/PinDestination.h"
 
 namespace Lumo::Player {
-
-AudioInfoController::ClipLoad AudioInfoController::ClipOfFile(const std::string& path) {
-    if (!IO::Files::FileExists(path))
-        return {nullptr, "the file does not exist"};
-    auto clip = std::make_shared<Media::AudioClip>();
-    clip->name = std::filesystem::path(path).stem().string();
-    clip->path = path;
-    return {clip, {}};
-}
 
 void AudioInfoController::SetupGazable(const GazableModel& newModel) {
     GazableBase::SetupGazable(newModel);
@@ -61,14 +50,30 @@ void AudioInfoController::OnDownloaded(bool success, const std::string& path) {
         m_LoadAudioClipIsTriggered = false;
         return;
     }
-    ClipLoad load = clipLoader ? clipLoader(path) : ClipOfFile(path);
-    if (!load.clip || !load.error.empty()) {
-        Log::Error("could not load audio clip :( " + load.error);
+    // An inactive pin cannot run the decode; a later play asks again.
+    if (!IsActiveAndEnabled()) {
         m_LoadAudioClipIsTriggered = false;
         return;
     }
+    decoding_ = true;
+    StartRoutine(DecodeClip(path));
+}
+
+Routine AudioInfoController::DecodeClip(std::string path) {
+    auto request = Media::AudioClipRequest::Load(std::move(path));
+    co_await request->Wait();
+    decoding_ = false;
+    if (!request->clip()) {
+        Log::Error("could not load audio clip :( " + request->error());
+        m_LoadAudioClipIsTriggered = false;
+        co_return;
+    }
+    OnClipDecoded(request->clip());
+}
+
+void AudioInfoController::OnClipDecoded(std::shared_ptr<Media::AudioClip> clip) {
     Log::Info("AudioClip loaded successfully");
-    m_audioClip = load.clip;
+    m_audioClip = std::move(clip);
     if (Media::AudioSource* source = audioSource.Get()) {
         source->spatial = false;
         source->clip = m_audioClip;
@@ -147,6 +152,14 @@ void AudioInfoController::OnTriggerGaze() {
 void AudioInfoController::OnEndGaze() {
     audioClipIsTriggered = false;
     GazableBase::OnEndGaze();
+}
+
+void AudioInfoController::OnDisable() {
+    // The decode ended with the pin's routines; a later play starts it again.
+    if (decoding_) {
+        decoding_ = false;
+        m_LoadAudioClipIsTriggered = false;
+    }
 }
 
 void AudioInfoController::ShowIcon(const std::shared_ptr<UI::Sprite>& icon) {

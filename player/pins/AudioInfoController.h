@@ -3,11 +3,11 @@
 // asked for; a play asked for while it loads plays once it is there. The pin's graphic shows
 // a stopped or a playing icon, back to stopped when the clip has run its length.
 //
-// The clip is decoded by `clipLoader`, which the scene sets to the program's audio decoder;
-// without one a clip is known by its file alone (and has no length).
+// A clip may last minutes, so the downloaded file is decoded on the decoder thread
+// (Media::AudioClipRequest) and the clip reaches the pin in a later frame; a pin that goes
+// meanwhile never gets it.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,12 +26,6 @@ namespace Lumo::Player {
 
 class AudioInfoController : public GazableBase {
 public:
-    struct ClipLoad {
-        std::shared_ptr<Media::AudioClip> clip;  // null on failure
-        std::string error;
-    };
-    using ClipLoader = std::function<ClipLoad(const std::string& path)>;
-
     Ref<UI::Text> labelUIText;
     Ref<Media::AudioSource> audioSource;
     std::shared_ptr<UI::Sprite> AudioStoppedIcon;
@@ -39,7 +33,6 @@ public:
     bool shouldBeSolo = false;
     bool shouldBeAtCamera = false;
     bool m_LoadAudioClipIsTriggered = false;
-    ClipLoader clipLoader;
 
     void SetupGazable(const GazableModel& newModel) override;
     void StartLoadingAudioFile();
@@ -48,16 +41,16 @@ public:
     void PauseAllInfoAudios();
     void OnTriggerGaze() override;
     void OnEndGaze() override;
+    void OnDisable() override;
 
     bool ClipIsLoaded() const { return audioClipIsloaded; }
     bool PlayIsRequested() const { return audioClipIsTriggered; }
     const std::shared_ptr<Media::AudioClip>& Clip() const { return m_audioClip; }
 
-    // A clip known by its file, for builds without an audio decoder.
-    static ClipLoad ClipOfFile(const std::string& path);
-
 private:
     void OnDownloaded(bool success, const std::string& path);
+    Routine DecodeClip(std::string path);
+    void OnClipDecoded(std::shared_ptr<Media::AudioClip> clip);
     void ShowIcon(const std::shared_ptr<UI::Sprite>& icon);
     Routine WatchEnd(double length);
 
@@ -67,6 +60,7 @@ private:
     Vector3 audioSourceOriginalPosition;
     std::shared_ptr<Media::AudioClip> m_audioClip;
     RoutineHandle endWatcher_;
+    bool decoding_ = false;
 };
 
 }  // namespace Lumo::Player

@@ -162,7 +162,6 @@ SceneObject* BuildInfoAudio(SceneObject& parent, const PinTemplateOptions& optio
     auto& pin = AddPin<Player::AudioInfoController>(root, parts);
     pin.labelUIText = parts.label;
     pin.audioSource = &source;
-    pin.clipLoader = options.clipLoader;
     pin.AudioStoppedIcon = options.audioStoppedIcon;
     pin.AudioPlayingIcon = options.audioPlayingIcon;
     pin.shouldBeSolo = true;

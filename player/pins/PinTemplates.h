@@ -26,8 +26,6 @@ struct PinTemplateOptions {
     float canvasScale = 0.08f;
     float pinSize = 120;
     float infoImageWidth = 400;
-    // Decodes audio info clips; the program passes its audio decoder.
-    Player::AudioInfoController::ClipLoader clipLoader;
     // Icons of the audio info pin.
     std::shared_ptr<UI::Sprite> audioStoppedIcon;
     std::shared_ptr<UI::Sprite> audioPlayingIcon;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,6 @@
 #include "player/pins/InfoPinsDataController.h"
 #include "player/pins/PinExperienceController.h"
 #include "player/tests/PinsTestScene.h"
-#ifdef LUMO_HAVE_OPENAL
-#include "platform/backends/openal/AudioClipLoader.h"
-#endif
 
 namespace Lumo::Testing {
 namespace {
@@ -68,19 +66,6 @@ std::string Wav(double seconds) {
     return out;
 }
 
-AudioInfoController::ClipLoad DecodeClip(const std::string& path) {
-#ifdef LUMO_HAVE_OPENAL
-    OpenAL::AudioClipLoad load = OpenAL::LoadAudioClip(path);
-    return {load.clip, load.error};
-#else
-    // Without the audio backend the length is known from the file's size (mono 16-bit, 8 kHz).
-    auto load = AudioInfoController::ClipOfFile(path);
-    if (load.clip)
-        load.clip->length = static_cast<double>(std::filesystem::file_size(path) - 44) / 16000.0;
-    return load;
-#endif
-}
-
 class InfoPinsTest : public PinsTest {
 protected:
     void SetUp() override {
@@ -93,7 +78,6 @@ protected:
         data->m_audiosLoadingInterval = 2;
         dataObject.SetActive(true);
         PinTemplateOptions options;
-        options.clipLoader = &DecodeClip;
         options.audioStoppedIcon = std::make_shared<UI::Sprite>();
         options.audioPlayingIcon = std::make_shared<UI::Sprite>();
         stopped = options.audioStoppedIcon;
@@ -317,6 +301,14 @@ protected:
     }
 
     AudioInfoController& Audio(GazableBase* pin) { return static_cast<AudioInfoController&>(*pin); }
+
+    // Puts a clip of the store into the cache, so the download manager answers inside the call
+    // that asks for it.
+    void CacheClip(const std::string& path, double seconds) {
+        const std::string cachePath = Cache::CacheUtils::OnlineUrlToCachePath(store.Url(path));
+        IO::Files::CreateDirectories(std::filesystem::path(cachePath).parent_path().string());
+        IO::Files::WriteAllText(cachePath, Wav(seconds));
+    }
 };
 
 TEST_F(AudioPinsTest, PlayAskedWhileLoadingPlaysOnceLoadedAndTheIconFollows) {
@@ -373,9 +365,71 @@ TEST_F(AudioPinsTest, AClipThatCannotBeDecodedLeavesThePinSilentAndMayBeTriedAga
     ASSERT_TRUE(RunUntil([&] { return !pin.m_LoadAudioClipIsTriggered; }));
     const auto errors = log.Messages(Log::Level::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("could not load audio clip :( ", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[0].rfind("could not load audio clip :( Could not decode audio file ", 0), 0u) << errors[0];
     EXPECT_FALSE(pin.ClipIsLoaded());
     EXPECT_EQ(IconOf(pin), stopped);
+    // The next play asks again (from the cache now) and fails the same way.
+    pin.PlayAudio();
+    EXPECT_TRUE(pin.m_LoadAudioClipIsTriggered);
+    ASSERT_TRUE(RunUntil([&] { return !pin.m_LoadAudioClipIsTriggered; }));
+    EXPECT_EQ(log.Messages(Log::Level::Error).size(), 2u);
+    EXPECT_EQ(store.RequestCount("/a/bad.wav"), 1u);
+    EXPECT_FALSE(pin.ClipIsLoaded());
+}
+
+TEST_F(AudioPinsTest, ALongCachedClipArrivesInALaterFrameThanThePlayThatAsksForIt) {
+    data->gameObject().SetActive(false);
+    CacheClip("/a/minute.wav", 60);
+    auto spawned = Spawn({InfoPin(1, "/a/minute.wav")});
+    AudioInfoController& pin = Audio(spawned[0]);
+    engine.Frame();
+    const auto askedIn = engine.time().frameCount;
+    pin.PlayAudio();
+    // The cache answered inside the call, but the decode did not run there.
+    EXPECT_TRUE(log.Contains(Log::Level::Info, "DownloadResult: Success"));
+    EXPECT_TRUE(pin.m_LoadAudioClipIsTriggered);
+    EXPECT_FALSE(pin.ClipIsLoaded());
+    EXPECT_EQ(pin.audioSource->clip, nullptr);
+    EXPECT_FALSE(pin.audioSource->isPlaying());
+    ASSERT_TRUE(RunUntil([&] { return pin.ClipIsLoaded(); }));
+    EXPECT_GT(engine.time().frameCount, askedIn);
+    EXPECT_EQ(store.RequestCount("/a/minute.wav"), 0u);
+    ASSERT_NEAR(pin.Clip()->length, 60, 1e-3);
+    EXPECT_EQ(pin.audioSource->clip, pin.Clip());
+    EXPECT_TRUE(pin.audioSource->isPlaying());
+    EXPECT_EQ(IconOf(pin), playing);
+}
+
+TEST_F(AudioPinsTest, APinThatGoesWhileItsClipDecodesGetsNothing) {
+    data->gameObject().SetActive(false);
+    CacheClip("/a/minute.wav", 60);
+    auto spawned = Spawn({InfoPin(1, "/a/minute.wav"), InfoPin(2, "/a/minute.wav")});
+    Ref<AudioInfoController> gone(&Audio(spawned[0]));
+    AudioInfoController& kept = Audio(spawned[1]);
+    gone->PlayAudio();
+    kept.PlayAudio();
+    gone->gameObject().Destroy();
+    ASSERT_TRUE(RunUntil([&] { return kept.ClipIsLoaded(); }));
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(log.Count("AudioClip loaded successfully"), 1u);
+    EXPECT_TRUE(kept.audioSource->isPlaying());
+}
+
+TEST_F(AudioPinsTest, APinDisabledWhileItsClipDecodesAsksAgainOnTheNextPlay) {
+    data->gameObject().SetActive(false);
+    CacheClip("/a/minute.wav", 60);
+    auto spawned = Spawn({InfoPin(1, "/a/minute.wav")});
+    AudioInfoController& pin = Audio(spawned[0]);
+    pin.PlayAudio();
+    pin.gameObject().SetActive(false);
+    EXPECT_FALSE(pin.m_LoadAudioClipIsTriggered);
+    engine.RunFrames(4);
+    EXPECT_FALSE(pin.ClipIsLoaded());
+    pin.gameObject().SetActive(true);
+    pin.PlayAudio();
+    ASSERT_TRUE(RunUntil([&] { return pin.ClipIsLoaded(); }));
+    EXPECT_TRUE(pin.audioSource->isPlaying());
+    EXPECT_EQ(log.Count("AudioClip loaded successfully"), 1u);
 }
 
 TEST_F(AudioPinsTest, WithoutADataControllerPausingAllOnlyWarns) {

@@ -19,6 +19,7 @@
 #include "platform/core/LogCapture.h"
 #include "platform/io/Application.h"
 #include "platform/io/Http.h"
+#include "platform/media/AudioClipRequest.h"
 #include "platform/scene/Engine.h"
 #include "platform/testing/ContentStore.h"
 #include "platform/testing/TempDir.h"
@@ -110,10 +111,13 @@ protected:
         downloads = &object.AddComponent<Cache::FileDownloadManager>();
     }
 
-    // Frames wait for the network while a request runs, so transfers take a few frames of
-    // virtual time however slowly the machine goes.
+    // Frames wait for the network and the audio decoder while they work, so transfers and
+    // decodes take a few frames of virtual time however slowly the machine goes.
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 2000) {
-        return engine.RunUntil(done, maxFrames, [] { IO::Http::WaitForActivity(0.02); });
+        return engine.RunUntil(done, maxFrames, [] {
+            IO::Http::WaitForActivity(0.01);
+            Media::AudioClipRequest::WaitForDecoder(0.01);
+        });
     }
 
     double Now() const { return engineOwner->time().time; }
