@@ -8,12 +8,18 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Collider.h"
+#include "platform/ui/EnabledRegistry.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Lumo::UI {
 
 namespace {
+
+EnabledRegistry<BaseRaycaster>& EnabledRaycasters() {
+    static EnabledRegistry<BaseRaycaster> registry;
+    return registry;
+}
 
 float Cross(Vector2 a, Vector2 b) {
     return a.x * b.y - a.y * b.x;
@@ -60,6 +66,24 @@ void Collect(SceneObject& object, const SceneObject& root, Vector2 point, int& d
 }
 
 }  // namespace
+
+BaseRaycaster::BaseRaycaster() : sequence_(NextCreationSequence()) {}
+
+BaseRaycaster::~BaseRaycaster() {
+    EnabledRaycasters().Remove(this);
+}
+
+void BaseRaycaster::OnEnable() {
+    EnabledRaycasters().Add(this, sequence_);
+}
+
+void BaseRaycaster::OnDisable() {
+    EnabledRaycasters().Remove(this);
+}
+
+std::vector<BaseRaycaster*> BaseRaycaster::EnabledIn(const Engine& engine) {
+    return EnabledRaycasters().ItemsOf(engine);
+}
 
 Camera* GraphicRaycaster::eventCamera() const {
     const Canvas* canvas = GetComponent<Canvas>();
