@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/scene/Engine.h"
+#include "platform/ui/EnabledRegistry.h"
 #include "platform/ui/Screen.h"
 
 namespace Lumo::UI {
@@ -12,15 +13,32 @@ namespace {
 float TanHalfFov(float fovDeg) {
     return std::tan(fovDeg * std::numbers::pi_v<float> / 360.0f);
 }
+
+EnabledRegistry<Camera>& EnabledCameras() {
+    static EnabledRegistry<Camera> registry;
+    return registry;
+}
 }  // namespace
+
+Camera::Camera() : sequence_(NextCreationSequence()) {}
+
+Camera::~Camera() {
+    EnabledCameras().Remove(this);
+}
+
+void Camera::OnEnable() {
+    EnabledCameras().Add(this, sequence_);
+}
+
+void Camera::OnDisable() {
+    EnabledCameras().Remove(this);
+}
 
 Camera* Camera::main() {
     Engine* engine = Engine::Current();
     if (!engine)
         return nullptr;
-    for (Camera* camera : engine->FindObjectsOfType<Camera>()) {
-        if (!camera->enabled())
-            continue;
+    for (Camera* camera : EnabledCameras().ItemsOf(*engine)) {
         if (camera->tag == "MainCamera" || camera->gameObject().name() == "Main Camera")
             return camera;
     }

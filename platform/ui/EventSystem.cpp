@@ -49,7 +49,7 @@ void EventSystem::SetSelectedGameObject(SceneObject* selected) {
 
 void EventSystem::RaycastAll(PointerEventData& eventData, std::vector<RaycastResult>& results) {
     results.clear();
-    for (BaseRaycaster* raycaster : engine().FindObjectsOfType<BaseRaycaster>()) {
+    for (BaseRaycaster* raycaster : BaseRaycaster::EnabledIn(engine())) {
         if (!raycaster->IsActiveAndEnabled())
             continue;
         raycaster->Raycast(eventData, results);

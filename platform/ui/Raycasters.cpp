@@ -2,18 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/scene/Engine.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Collider.h"
+#include "platform/ui/EnabledRegistry.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Lumo::UI {
 
 namespace {
+
+EnabledRegistry<BaseRaycaster>& EnabledRaycasters() {
+    static EnabledRegistry<BaseRaycaster> registry;
+    return registry;
+}
 
 float Cross(Vector2 a, Vector2 b) {
     return a.x * b.y - a.y * b.x;
@@ -42,24 +49,68 @@ const Graphic* RaycastableGraphic(const SceneObject& object) {
     return nullptr;
 }
 
+// The objects from just below the canvas down to the one being visited, each with its
+// placement in its parent once some element below it has needed it. Corners carried up through
+// these are exactly what RectTransform::GetCornersIn(canvas) gives, without working out every
+// ancestor's placement again for each element.
+struct Level {
+    const SceneObject* object;
+    std::optional<Vector3> placement;
+};
+
+std::array<Vector3, 4> CornersInCanvas(const RectTransform& rt, std::vector<Level>& levels) {
+    const Rect r = rt.rect();
+    std::array<Vector3, 4> corners = {
+        Vector3{r.x, r.y, 0}, Vector3{r.x, r.y + r.height, 0}, Vector3{r.x + r.width, r.y + r.height, 0},
+        Vector3{r.x + r.width, r.y, 0}};
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        if (!level->placement)
+            level->placement = PlacementInParent(*level->object);
+        for (Vector3& corner : corners) corner = StepUp(*level->object, corner, *level->placement);
+    }
+    return corners;
+}
+
 // Hierarchy order is drawing order: each element gets the next depth as it is visited.
-void Collect(SceneObject& object, const SceneObject& root, Vector2 point, int& depth,
+void Collect(SceneObject& object, Vector2 point, int& depth, std::vector<Level>& levels,
              const RaycastResult& base, std::vector<RaycastResult>& out) {
     if (!object.activeSelf())
         return;
     const int myDepth = depth++;
     const RectTransform* rt = RectOf(&object);
-    if (rt && RaycastableGraphic(object) && InsideQuad(rt->GetCornersIn(&root), point) &&
+    if (rt && RaycastableGraphic(object) && InsideQuad(CornersInCanvas(*rt, levels), point) &&
         GroupsBlockRaycasts(object)) {
         RaycastResult hit = base;
         hit.gameObject = Ref<SceneObject>(&object);
         hit.depth = myDepth;
         out.push_back(hit);
     }
-    for (SceneObject* child : object.children()) Collect(*child, root, point, depth, base, out);
+    for (SceneObject* child : object.children()) {
+        levels.push_back({child, std::nullopt});
+        Collect(*child, point, depth, levels, base, out);
+        levels.pop_back();
+    }
 }
 
 }  // namespace
+
+BaseRaycaster::BaseRaycaster() : sequence_(NextCreationSequence()) {}
+
+BaseRaycaster::~BaseRaycaster() {
+    EnabledRaycasters().Remove(this);
+}
+
+void BaseRaycaster::OnEnable() {
+    EnabledRaycasters().Add(this, sequence_);
+}
+
+void BaseRaycaster::OnDisable() {
+    EnabledRaycasters().Remove(this);
+}
+
+std::vector<BaseRaycaster*> BaseRaycaster::EnabledIn(const Engine& engine) {
+    return EnabledRaycasters().ItemsOf(engine);
+}
 
 Camera* GraphicRaycaster::eventCamera() const {
     const Canvas* canvas = GetComponent<Canvas>();
@@ -97,11 +148,13 @@ void GraphicRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastR
         } else {
             return;
         }
-        const Vector3 origin = TransformPointUpTo(root, {}, nullptr);
+        // The plane's facing needs only the rotation: a canvas seen edge-on or from behind is
+        // passed before its position or any of its graphics is worked out.
         const Vector3 normal = root.transform.Rotation().Rotate({0, 0, 1});
         const float facing = Dot(ray.direction, normal);
         if (std::fabs(facing) < 1e-6f || (ignoreReversedGraphics && facing < 0))
             return;
+        const Vector3 origin = TransformPointUpTo(root, {}, nullptr);
         const float distance = Dot(origin - ray.origin, normal) / facing;
         if (distance < 0)
             return;
@@ -113,8 +166,9 @@ void GraphicRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastR
     }
 
     std::vector<RaycastResult> hits;
+    std::vector<Level> levels;
     int depth = 0;
-    Collect(root, root, point, depth, base, hits);
+    Collect(root, point, depth, levels, base, hits);
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
     results.insert(results.end(), hits.begin(), hits.end());

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -22,11 +23,24 @@ class Canvas;
 
 class BaseRaycaster : public Component {
 public:
+    BaseRaycaster();
+    ~BaseRaycaster() override;
+
+    // Keep the event system's list of raycasters (see EnabledRegistry).
+    void OnEnable() final;
+    void OnDisable() final;
+
+    // The active, enabled raycasters of this engine in creation order.
+    static std::vector<BaseRaycaster*> EnabledIn(const Engine& engine);
+
     virtual void Raycast(PointerEventData& eventData, std::vector<RaycastResult>& results) = 0;
     virtual Camera* eventCamera() const { return nullptr; }
     // Higher goes first when hits of different raycasters are sorted (overlay canvases use
     // their sorting order; everything in the world uses the lowest value).
     virtual int sortOrderPriority() const { return INT_MIN; }
+
+private:
+    std::uint64_t sequence_;
 };
 
 class GraphicRaycaster : public BaseRaycaster {

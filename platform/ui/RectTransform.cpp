@@ -86,12 +86,11 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 
 std::array<Vector3, 4> RectTransform::GetCornersIn(const SceneObject* ancestor) const {
     const Rect r = rect();
-    const Vector3 local[4] = {
-        {r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x + r.width, r.y, 0}};
-    std::array<Vector3, 4> out;
-    for (int i = 0; i < 4; ++i)
-        out[static_cast<size_t>(i)] = TransformPointUpTo(gameObject(), local[i], ancestor);
-    return out;
+    std::array<Vector3, 4> corners = {
+        Vector3{r.x, r.y, 0}, Vector3{r.x, r.y + r.height, 0}, Vector3{r.x + r.width, r.y + r.height, 0},
+        Vector3{r.x + r.width, r.y, 0}};
+    TransformPointsUpTo(gameObject(), corners, ancestor);
+    return corners;
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
@@ -107,10 +106,24 @@ Canvas* RectTransform::canvas() const {
 }
 
 Vector3 TransformPointUpTo(const SceneObject& object, Vector3 point, const SceneObject* ancestor) {
-    for (const SceneObject* o = &object; o && o != ancestor; o = o->parent()) {
-        point = o->transform.localRotation.Rotate(ScaleBy(point, o->transform.localScale)) + Placement(*o);
-    }
+    TransformPointsUpTo(object, std::span<Vector3>(&point, 1), ancestor);
     return point;
+}
+
+void TransformPointsUpTo(const SceneObject& object, std::span<Vector3> points, const SceneObject* ancestor) {
+    for (const SceneObject* o = &object; o && o != ancestor; o = o->parent()) {
+        // A placement under a rectangle walks the parents' rectangles: work it out once per level.
+        const Vector3 placement = PlacementInParent(*o);
+        for (Vector3& point : points) point = StepUp(*o, point, placement);
+    }
+}
+
+Vector3 PlacementInParent(const SceneObject& object) {
+    return Placement(object);
+}
+
+Vector3 StepUp(const SceneObject& object, Vector3 point, Vector3 placement) {
+    return object.transform.localRotation.Rotate(ScaleBy(point, object.transform.localScale)) + placement;
 }
 
 Vector3 InverseTransformPoint(const SceneObject& object, Vector3 worldPoint) {

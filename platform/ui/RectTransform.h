@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
@@ -57,6 +58,13 @@ RectTransform* RectOf(const SceneObject* object);
 // A point in the object's own space carried up to the ancestor's space (world space when the
 // ancestor is null or not above the object), through rectangle placements where they apply.
 Vector3 TransformPointUpTo(const SceneObject& object, Vector3 point, const SceneObject* ancestor);
+// The same for several points of the object at once.
+void TransformPointsUpTo(const SceneObject& object, std::span<Vector3> points, const SceneObject* ancestor);
+// The two halves of one level of that walk, for callers that walk down a hierarchy and keep
+// each level's placement: where the object's origin sits in its parent's space, and a point
+// of the object's space carried there.
+Vector3 PlacementInParent(const SceneObject& object);
+Vector3 StepUp(const SceneObject& object, Vector3 point, Vector3 placement);
 // World space to the object's own space.
 Vector3 InverseTransformPoint(const SceneObject& object, Vector3 worldPoint);
 
