@@ -16,7 +16,10 @@ void ViewerMouseInputModule::Process() {
     const bool free = Input::cursorLockState() != CursorLockMode::Locked;
     // A press that began on an element stays with the mouse until its release.
     const bool mouseHolds = static_cast<bool>(mouse.pointerPress);
-    const bool onElement = free && RaycastPointer(mouse).isValid();
+    // Only a press, a held press or its release needs to know what lies under the cursor; the
+    // gaze already casts its ray every frame, so the mouse does not cast a second one for nothing.
+    const bool needsRay = free && (pressed || released || mouseHolds);
+    const bool onElement = needsRay && RaycastPointer(mouse).isValid();
     if (!onElement) mouse.pointerCurrentRaycast = {};
     const bool mouseTakes = (pressed && onElement) || mouseHolds;
 

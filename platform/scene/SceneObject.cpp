@@ -33,15 +33,25 @@ SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), n
 SceneObject::~SceneObject() = default;
 
 bool SceneObject::activeInHierarchy() const {
+    // Every component asks this several times a frame, so the walk up the parents is kept until
+    // any object's active flag or parent changes.
+    if (activeEpoch_ == activationEpoch_) return activeCached_;
+    bool active = true;
     for (const SceneObject* o = this; o; o = o->parent_) {
-        if (!o->activeSelf_) return false;
+        if (!o->activeSelf_) {
+            active = false;
+            break;
+        }
     }
-    return true;
+    activeEpoch_ = activationEpoch_;
+    activeCached_ = active;
+    return active;
 }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    ++activationEpoch_;
     RefreshActivation();
 }
 
@@ -57,6 +67,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     }
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    ++activationEpoch_;
     if (parent_) parent_->children_.push_back(this);
     // A child goes with its parent: the parent's memory is freed at the end of this frame.
     if (parent_ && parent_->destroyMarked_) Destroy();

@@ -3,6 +3,7 @@
 // their scene, and freed at the end of the frame in which Destroy() marks them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -101,6 +102,11 @@ private:
     bool activeSelf_ = true;
     bool destroyMarked_ = false;
     SceneObject* parent_ = nullptr;
+    // activeInHierarchy() as last worked out, valid while its epoch is the current one; every
+    // change of an active flag or a parent starts a new epoch. Main thread only.
+    inline static std::uint64_t activationEpoch_ = 1;
+    mutable std::uint64_t activeEpoch_ = 0;
+    mutable bool activeCached_ = false;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

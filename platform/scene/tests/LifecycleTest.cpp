@@ -406,5 +406,33 @@ TEST(SingletonComponentTest, RegistrationEndsWithTheEngine) {
     EXPECT_EQ(Latest::instance(), nullptr);
 }
 
+// activeInHierarchy() is remembered between changes; every change of a flag or a parent anywhere
+// above must still show at once, in whatever order the objects were asked before.
+TEST(LifecycleTest, ActiveInHierarchyFollowsEveryChangeAboveAnObject) {
+    Engine engine;
+    SceneObject& root = engine.CreateObject("root");
+    SceneObject& middle = engine.CreateObject("middle", &root);
+    SceneObject& leaf = engine.CreateObject("leaf", &middle);
+    SceneObject& elsewhere = engine.CreateObject("elsewhere");
+    ASSERT_TRUE(leaf.activeInHierarchy());
+
+    root.SetActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    EXPECT_FALSE(middle.activeInHierarchy());
+    root.SetActive(true);
+    EXPECT_TRUE(leaf.activeInHierarchy());
+
+    elsewhere.SetActive(false);
+    ASSERT_FALSE(elsewhere.activeInHierarchy());
+    middle.SetParent(&elsewhere);
+    EXPECT_FALSE(leaf.activeInHierarchy()) << "moved under an inactive object";
+    middle.SetParent(&root);
+    EXPECT_TRUE(leaf.activeInHierarchy()) << "moved back";
+
+    leaf.SetActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    EXPECT_TRUE(middle.activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace Lumo
