@@ -24,7 +24,7 @@ using namespace Lumo::Bench;
 constexpr double kFrames = 25 * 30;
 
 Sample Decode(const std::vector<std::string>& argv) {
-    const ProcessRun run = RunProcess(ProcessSpec(argv));
+    const ProcessRun run = RunProcess(ProcessCommand(argv));
     Sample sample = ProcessSample(run);
     if (sample.ok())
         sample.figures["fps"] = kFrames / run.wallSeconds;

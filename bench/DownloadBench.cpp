@@ -78,7 +78,7 @@ struct Fixture {
 Sample FetchSample(const Fixture& f, const std::vector<std::string>& extra, std::int64_t expectFrom) {
     std::vector<std::string> argv = {LUMO_BENCH_FETCH, f.url, f.cacheRoot.string()};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    const ProcessRun run = RunProcess(ProcessSpec(argv));
+    const ProcessRun run = RunProcess(ProcessCommand(argv));
     Sample sample = ProcessSample(run);
     if (!sample.ok())
         return sample;
@@ -111,7 +111,7 @@ Sample CurlSample(const Fixture& f, std::int64_t from, bool durable = false) {
     argv.push_back(f.url);
     if (durable)
         argv = {"sh", "-c", "curl -s -f -o \"$1\" \"$2\" && exec sync \"$1\"", "sh", f.curlFile.string(), f.url};
-    const ProcessRun run = RunProcess(ProcessSpec(argv));
+    const ProcessRun run = RunProcess(ProcessCommand(argv));
     Sample sample = ProcessSample(run);
     if (sample.ok() && SizeOf(f.curlFile) != f.size - from)
         sample.problem = "curl wrote " + std::to_string(SizeOf(f.curlFile)) + " bytes";
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
                         .prepare =
                             [&] {
                                 f.Reset();
-                                const ProcessRun paused = RunProcess(ProcessSpec(
+                                const ProcessRun paused = RunProcess(ProcessCommand(
                                     {LUMO_BENCH_FETCH, f.url, f.cacheRoot.string(), "--pause-at",
                                      std::to_string(half)}));
                                 kept = std::atoll(OutputValue(paused.output, "bytes").c_str());

@@ -40,23 +40,23 @@ const std::vector<std::string> kMpv = {"mpv",       "--no-config", "--really-qui
                                        "--gpu-sw", "--ao=null",   "--geometry=1280x720"};
 
 bool PlayerHasQuitAfter() {
-    const ProcessRun help = RunProcess(ProcessSpec({LUMO_PLAYER, "--help"}));
+    const ProcessRun help = RunProcess(ProcessCommand({LUMO_PLAYER, "--help"}));
     return help.output.find("--quit-after") != std::string::npos;
 }
 
 // A player sample; it fails when the player fell back to its headless run.
-Sample PlayerSample(ProcessSpec spec) {
-    spec.timeoutSeconds = 120;
-    const ProcessRun run = RunProcess(spec);
+Sample PlayerSample(ProcessCommand command) {
+    command.timeoutSeconds = 120;
+    const ProcessRun run = RunProcess(command);
     Sample sample = ProcessSample(run);
     if (sample.ok() && (run.output + run.errors).find("running headless") != std::string::npos)
         sample.problem = "lumo-player opened no window: " + run.output + run.errors;
     return sample;
 }
 
-Sample MpvSample(ProcessSpec spec) {
-    spec.timeoutSeconds = 120;
-    return ProcessSample(RunProcess(spec));
+Sample MpvSample(ProcessCommand command) {
+    command.timeoutSeconds = 120;
+    return ProcessSample(RunProcess(command));
 }
 
 std::vector<std::string> With(std::vector<std::string> base, std::initializer_list<std::string> more) {
@@ -93,9 +93,9 @@ bool FirstFrame(const BenchTour& tour, const fs::path& clip, bool quitAfter, int
         WarmFile(clip);
     };
     Comparison c("Start to first frame in a 1280x720 window under Xvfb (whole processes)",
-                 {{.label = player, .measure = [&] { return PlayerSample(ProcessSpec(playerArgs)); }, .prepare = prepare},
+                 {{.label = player, .measure = [&] { return PlayerSample(ProcessCommand(playerArgs)); }, .prepare = prepare},
                   {.label = "mpv --vo=gpu --frames=1",
-                   .measure = [&] { return MpvSample(ProcessSpec(With(kMpv, {"--frames=1", tour.clipPath}))); },
+                   .measure = [&] { return MpvSample(ProcessCommand(With(kMpv, {"--frames=1", tour.clipPath}))); },
                    .prepare = prepare}},
                  runs);
     if (!c.Run())
@@ -109,8 +109,8 @@ bool FirstFrame(const BenchTour& tour, const fs::path& clip, bool quitAfter, int
 
 bool WindowCpu(const BenchTour& tour, const fs::path& clip, bool quitAfter, int runs) {
     const std::string seconds = std::to_string(static_cast<int>(kPlaySeconds));
-    ProcessSpec player({LUMO_PLAYER, "--settings", tour.settingsPath});
-    ProcessSpec mpv(With(kMpv, {tour.clipPath}));
+    ProcessCommand player({LUMO_PLAYER, "--settings", tour.settingsPath});
+    ProcessCommand mpv(With(kMpv, {tour.clipPath}));
     std::string playerLabel = "lumo-player --quit-after " + seconds;
     std::string mpvLabel = "mpv --vo=gpu --length=" + seconds;
     if (quitAfter) {

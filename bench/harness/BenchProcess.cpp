@@ -91,9 +91,9 @@ double Seconds(const timeval& t) {
 
 }  // namespace
 
-ProcessRun RunProcess(const ProcessSpec& spec) {
+ProcessRun RunProcess(const ProcessCommand& command) {
     ProcessRun run;
-    if (spec.argv.empty()) {
+    if (command.argv.empty()) {
         run.problem = "no program given";
         return run;
     }
@@ -103,9 +103,9 @@ ProcessRun RunProcess(const ProcessSpec& spec) {
         return run;
     }
     std::vector<char*> args;
-    for (const std::string& arg : spec.argv) args.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : command.argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    std::vector<std::string> envText = ChildEnvironment(spec.env);
+    std::vector<std::string> envText = ChildEnvironment(command.env);
     std::vector<char*> envp;
     for (std::string& entry : envText) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -121,7 +121,7 @@ ProcessRun RunProcess(const ProcessSpec& spec) {
     const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        run.problem = spec.argv[0] + " could not be started: " + std::strerror(rc);
+        run.problem = command.argv[0] + " could not be started: " + std::strerror(rc);
         return run;
     }
 
@@ -130,11 +130,11 @@ ProcessRun RunProcess(const ProcessSpec& spec) {
     bool stopped = false, killed = false;
     while (true) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        double until = spec.timeoutSeconds - elapsed;
-        if (spec.stopAfterSeconds > 0 && !stopped)
-            until = std::min(until, spec.stopAfterSeconds - elapsed);
+        double until = command.timeoutSeconds - elapsed;
+        if (command.stopAfterSeconds > 0 && !stopped)
+            until = std::min(until, command.stopAfterSeconds - elapsed);
         if (until <= 0) {
-            if (spec.stopAfterSeconds > 0 && !stopped && elapsed < spec.timeoutSeconds) {
+            if (command.stopAfterSeconds > 0 && !stopped && elapsed < command.timeoutSeconds) {
                 ::kill(pid, SIGTERM);
                 stopped = true;
                 continue;
@@ -178,11 +178,11 @@ ProcessRun RunProcess(const ProcessSpec& spec) {
     if (!run.ok) {
         std::ostringstream why;
         if (killed)
-            why << spec.argv[0] << " did not finish within " << spec.timeoutSeconds << " s";
+            why << command.argv[0] << " did not finish within " << command.timeoutSeconds << " s";
         else if (WIFSIGNALED(status))
-            why << spec.argv[0] << " ended by signal " << WTERMSIG(status);
+            why << command.argv[0] << " ended by signal " << WTERMSIG(status);
         else
-            why << spec.argv[0] << " exited with " << run.exitCode;
+            why << command.argv[0] << " exited with " << run.exitCode;
         if (!run.errors.empty())
             why << ": " << Tail(run.errors, 600);
         run.problem = why.str();

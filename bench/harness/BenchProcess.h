@@ -12,8 +12,8 @@
 
 namespace Lumo::Bench {
 
-struct ProcessSpec {
-    explicit ProcessSpec(std::vector<std::string> program) : argv(std::move(program)) {}
+struct ProcessCommand {
+    explicit ProcessCommand(std::vector<std::string> program) : argv(std::move(program)) {}
 
     std::vector<std::string> argv;
     // Set (or replaced) in the child's environment; the rest is inherited.
@@ -37,7 +37,7 @@ struct ProcessRun {
     std::string problem;  // why it failed, with the end of stderr
 };
 
-ProcessRun RunProcess(const ProcessSpec& spec);
+ProcessRun RunProcess(const ProcessCommand& command);
 
 // The value of "key=value" on a line of a runner's output; empty when absent.
 std::string OutputValue(const std::string& output, const std::string& key);

@@ -73,7 +73,7 @@ TEST_F(GazeUIButtonTest, ANewEntryAfterFiringNeedsAWholeNewDwell) {
 }
 
 // Half a second of gaze leaves 0.5; n frames away drain 2n/64; the same dwell then gains the
-// rest at 1/64 a frame and fires two frames after it is full. The Part's 0.1 s away (0.3 left,
+// rest at 1/64 a frame and fires two frames after it is full. A 0.1 s look away (0.3 left,
 // 0.7 s to go) is not a whole number of 1/64 s frames: 6 and 7 frames lie on either side.
 TEST_F(GazeUIButtonTest, AReEntryWhileDrainingContinuesTheSameDwell) {
     for (int awayFrames : {6, 7}) {
