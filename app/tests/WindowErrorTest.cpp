@@ -13,6 +13,7 @@
 #include "platform/io/Application.h"
 #include "platform/io/Files.h"
 #include "platform/media/Texture.h"
+#include "app/tests/WindowTestSupport.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
@@ -21,22 +22,11 @@
 namespace Lumo::Testing {
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+constexpr int kWidth = kWindowWidth;
+constexpr int kHeight = kWindowHeight;
 
-struct Pixel {
-    int r = 0, g = 0, b = 0;
-};
-
-Pixel At(const Media::Texture& picture, int x, int yFromBottom) {
-    const int y = picture.height - 1 - yFromBottom;
-    const size_t i =
-        (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
-    return {picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]};
-}
-
-bool IsRed(const Pixel& p) { return p.r > 150 && p.g < 90 && p.b < 90; }
-bool IsBlack(const Pixel& p) { return p.r < 8 && p.g < 8 && p.b < 8; }
+bool IsRed(const Rgb& p) { return p.r > 150 && p.g < 90 && p.b < 90; }
+bool IsBlack(const Rgb& p) { return p.r < 8 && p.g < 8 && p.b < 8; }
 
 TEST(WindowErrorTest, ATourThatCannotBeReadShowsItsErrorOnScreen) {
     SdlGl::Testing::XvfbServer server("1280x720x24");
@@ -45,17 +35,7 @@ TEST(WindowErrorTest, ATourThatCannotBeReadShowsItsErrorOnScreen) {
     Headless::HeadlessMedia::Reset();
     TempDir dir;
     Log::LogCapture log;
-    App::PlayerSettings settings;
-    settings.persistentDataPath = dir.Str() + "/cache";
-    settings.configPath = dir.Str() + "/config";
-    settings.experiencesOnlineFolder = "http://store.test/experiences/";
-    settings.experiencePath = "Tour";
-    settings.forceDownloadExperiences = false;
-    settings.useOnline = false;
-    settings.windowWidth = kWidth;
-    settings.windowHeight = kHeight;
-    settings.windowFrameRate = 60;
-    settings.vsync = false;
+    App::PlayerSettings settings = WindowTestSettings(dir);
 
     // A cached tour cut off in the middle of its first set.
     IO::Application::SetPersistentDataPath(settings.persistentDataPath);
@@ -96,7 +76,7 @@ TEST(WindowErrorTest, ATourThatCannotBeReadShowsItsErrorOnScreen) {
     int redInLine = 0, redElsewhere = 0, notBlack = 0;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            const Pixel p = At(saved, x, y);
+            const Rgb p = At(saved, x, y);
             if (!IsBlack(p))
                 ++notBlack;
             if (!IsRed(p))

@@ -20,6 +20,7 @@
 #include "platform/io/Files.h"
 #include "platform/media/MediaBackends.h"
 #include "platform/media/VideoPlayer.h"
+#include "app/tests/WindowTestSupport.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/Camera.h"
 #include "player/MultiMediaController.h"
@@ -34,19 +35,8 @@ namespace Lumo::Testing {
 namespace {
 
 constexpr const char* kClipUrl = "http://store.test/videos/grey.mp4";
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-Rgb At(const Media::Texture& picture, int x, int yFromBottom) {
-    const int y = picture.height - 1 - yFromBottom;
-    const size_t i =
-        (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
-    return {picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]};
-}
+constexpr int kWidth = kWindowWidth;
+constexpr int kHeight = kWindowHeight;
 
 GazableModel Pin(std::int32_t id, std::int32_t target, float yaw) {
     GazableModel pin;
@@ -70,16 +60,7 @@ protected:
     void SetUp() override {
         if (!server_->Running()) GTEST_SKIP() << server_->Problem();
         Headless::HeadlessMedia::Reset();
-        settings.persistentDataPath = dir.Str() + "/cache";
-        settings.configPath = dir.Str() + "/config";
-        settings.experiencesOnlineFolder = "http://store.test/experiences/";
-        settings.experiencePath = "Tour";
-        settings.forceDownloadExperiences = false;
-        settings.useOnline = false;
-        settings.windowWidth = kWidth;
-        settings.windowHeight = kHeight;
-        settings.windowFrameRate = 60;
-        settings.vsync = false;
+        settings = WindowTestSettings(dir);
         CacheTour();
     }
 

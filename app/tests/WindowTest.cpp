@@ -20,6 +20,7 @@
 #include "platform/io/Files.h"
 #include "platform/media/MediaBackends.h"
 #include "platform/media/VideoPlayer.h"
+#include "app/tests/WindowTestSupport.h"
 #include "platform/testing/TempDir.h"
 
 #ifdef LUMO_HAVE_MPV
@@ -30,17 +31,6 @@ namespace Lumo::Testing {
 namespace {
 
 constexpr const char* kClipUrl = "http://store.test/videos/gradient.mp4";
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-Rgb At(const Media::Texture& picture, int x, int yFromBottom) {
-    const int y = picture.height - 1 - yFromBottom;
-    const size_t i =
-        (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
-    return {picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]};
-}
 
 void Push(SDL_Window* window, Uint32 type, int x, int y, int dx = 0, int dy = 0) {
     SDL_Event e;
@@ -75,17 +65,7 @@ protected:
         if (!server_->Running())
             GTEST_SKIP() << server_->Problem();
         Headless::HeadlessMedia::Reset();
-        settings.persistentDataPath = dir.Str() + "/cache";
-        settings.configPath = dir.Str() + "/config";
-        settings.experiencesOnlineFolder = "http://store.test/experiences/";
-        settings.experiencePath = "Tour";
-        settings.forceDownloadExperiences = false;
-        // Play the clip from the cache rather than from the (unreachable) content store.
-        settings.useOnline = false;
-        settings.windowWidth = 640;
-        settings.windowHeight = 360;
-        settings.windowFrameRate = 60;
-        settings.vsync = false;
+        settings = WindowTestSettings(dir);
         CacheTour();
     }
 
