@@ -21,6 +21,12 @@
 #include "player/pins/PinExperienceController.h"
 #include "player/tests/PinsTestScene.h"
 
+#ifdef LUMO_HAVE_OPENAL
+#include "platform/backends/openal/AudioDevice.h"
+#include "platform/backends/openal/OpenALAudioBackend.h"
+#include "platform/media/MediaBackends.h"
+#endif
+
 namespace Lumo::Testing {
 namespace {
 
@@ -496,6 +502,46 @@ TEST_F(InfoPinsTest, AnExperiencePinWhoseIconFailsKeepsTheTemplatesIcon) {
     engine.RunFrames(2);
     EXPECT_EQ(pin.iconImage->sprite, nullptr);
 }
+
+#ifdef LUMO_HAVE_OPENAL
+// The same pins playing through OpenAL's loopback device, which mixes in step with the frames:
+// the clip is decoded, played by the real mixer and heard to its end.
+class AudioPinsOnOpenALTest : public AudioPinsTest {
+protected:
+    void SetUp() override {
+        OpenAL::AudioDevice::Opened opened = OpenAL::AudioDevice::OpenLoopback(kRate);
+        ASSERT_TRUE(opened.device) << opened.error;
+        device_ = opened.device;
+        OpenAL::OpenALAudioBackend::Install(device_);
+        AudioPinsTest::SetUp();
+        // Each frame mixes exactly its own share of sound.
+        engine.onRender.Add([this] { device_->Render(static_cast<int>(kRate * kPinStep)); });
+    }
+    void TearDown() override {
+        AudioPinsTest::TearDown();
+        Media::MediaBackends::SetAudioFactory({});
+    }
+
+    static constexpr int kRate = 48000;
+    std::shared_ptr<OpenAL::AudioDevice> device_;
+};
+
+TEST_F(AudioPinsOnOpenALTest, ACachedClipPlaysThroughTheMixerToItsEnd) {
+    data->gameObject().SetActive(false);
+    CacheClip("/a/second.wav", 1);
+    auto spawned = Spawn({InfoPin(1, "/a/second.wav")});
+    AudioInfoController& pin = Audio(spawned[0]);
+    engine.Frame();
+    pin.PlayAudio();
+    ASSERT_TRUE(RunUntil([&] { return pin.ClipIsLoaded(); }));
+    ASSERT_NEAR(pin.Clip()->length, 1, 1e-3);
+    engine.RunFrames(8);
+    EXPECT_TRUE(pin.audioSource->isPlaying());
+    EXPECT_GT(pin.audioSource->time(), 0.0) << "the mixer has taken samples";
+    engine.RunFor(1.5);
+    EXPECT_FALSE(pin.audioSource->isPlaying()) << "heard to its end";
+}
+#endif
 
 }  // namespace
 }  // namespace Lumo::Testing
