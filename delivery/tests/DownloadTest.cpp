@@ -87,8 +87,8 @@ TEST_F(DownloadTest, UncachedUrlIsDownloadedIntoItsCacheFileAndFinalizedOnce) {
 
 TEST_F(DownloadTest, ResumeAsksForTheRestAndCountsProgressFromTheBytesOnDisk) {
     PutPartial(kClipFile, content_.substr(0, 5000));
-    store_.SetFault(ContentStore::Fault::Trickle);
-    store_.SetTrickle(500, 2);
+    // The body waits 500 bytes in, so the first progress is read before the rest arrives.
+    store_.PauseBodyAt(5500);
     LogCapture log;
     Outcome outcome;
     auto download = Start(outcome, true);
@@ -98,6 +98,7 @@ TEST_F(DownloadTest, ResumeAsksForTheRestAndCountsProgressFromTheBytesOnDisk) {
     EXPECT_EQ(download->fileDataTotalByteLength, 12000);
     EXPECT_GE(firstProgress, 5000.0f / 12000.0f);
     EXPECT_LT(firstProgress, 0.55f);
+    store_.ClearBodyPause();
     ASSERT_TRUE(RunUntil([&] { return outcome.Heard(); }));
 
     EXPECT_EQ(store_.Requests().at(0).range, "bytes=5000-");
