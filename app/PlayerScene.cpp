@@ -228,6 +228,8 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     scene.narrationPlayButton = &narrationPlay;
     scene.narrationPauseButton = &narrationPause;
 
+    scene.map = BuildPlayerMap(engine, canvas);
+
     SceneObject& bar = engine.CreateObject("BottomCanvas", &canvas);
     auto& bottom = bar.AddComponent<Player::BottomCanvasController>();
 

@@ -2,6 +2,7 @@
 // the player's settings. Tests and the program build the same scene.
 #pragma once
 
+#include "app/PlayerMap.h"
 #include "app/PlayerSettings.h"
 #include "platform/scene/Engine.h"
 
@@ -43,6 +44,7 @@ struct PlayerScene {
     // The narration's play and pause buttons on the player UI; one is shown at a time.
     SceneObject* narrationPlayButton = nullptr;
     SceneObject* narrationPauseButton = nullptr;
+    PlayerMap map;
 };
 
 inline constexpr const char* kPlayerSceneName = "Player";

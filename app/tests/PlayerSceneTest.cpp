@@ -86,9 +86,13 @@ TEST_F(PlayerSceneMusic, MusicClipsOfTheSettingsPlayInOrderAndAnUnreadableOneIsL
     EXPECT_NEAR(music->loopedClips[0]->length, 5.0, 1e-6);
     EXPECT_NEAR(music->loopedClips[1]->length, 1.0, 1e-6);
     const std::string prefix = "Audio clip " + dir.Str() + "/music/missing.ogg could not be read: ";
-    const auto errors = log.Messages(Log::Level::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind(prefix, 0), 0u) << errors[0];
+    // A warning: the tour plays on without that piece of music.
+    EXPECT_TRUE(log.Messages(Log::Level::Error).empty());
+    int clipWarnings = 0;
+    for (const std::string& warning : log.Messages(Log::Level::Warning)) {
+        if (warning.rfind(prefix, 0) == 0) ++clipWarnings;
+    }
+    EXPECT_EQ(clipWarnings, 1);
     // The first clip plays to its end, then the second follows.
     EXPECT_EQ(source->clip, music->loopedClips[0]);
     ASSERT_TRUE(RunUntil([&] { return source->clip != music->loopedClips[0]; }));
