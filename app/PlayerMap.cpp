@@ -6,14 +6,18 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Raycasters.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/pins/ExperienceMapLayout.h"
 #include "player/pins/MapPins.h"
+#include "player/pins/PinPlacement.h"
 #include "player/pins/PinTemplates.h"
 
 namespace Lumo::App {
@@ -23,6 +27,10 @@ namespace {
 using UI::RectTransform;
 
 constexpr float kPanelSize = 280;
+// World units per canvas unit: at 55 units away the board spans about 42 degrees of the view
+// and a pin about 4.
+constexpr float kBoardScale = 0.15f;
+constexpr int kMapSortingOrder = 10;
 constexpr float kPinRadius = 14;
 constexpr float kArrowHead = 12;
 constexpr float kArrowBody = 8;
@@ -140,30 +148,53 @@ Player::MapPinController* MakeMapPin(SceneObject& parent, const MapSprites& spri
 
 }  // namespace
 
-void ToggleMap(GazeUIPanel& panel) {
-    if (panel.isPanelActive)
-        panel.HidePanel();
-    else
-        panel.ActivatePanel();
+void MapToggle::Toggle() {
+    GazeUIPanel* p = panel.Get();
+    if (!p)
+        return;
+    if (p->isPanelActive) {
+        p->HidePanel();
+        return;
+    }
+    // The board stays where it was opened: following the head would pull a pin away from the
+    // reticle resting on it.
+    if (const UI::Camera* camera = UI::Camera::main()) {
+        const Vector3 eye = camera->transform().Position();
+        const Vector3 forward = camera->transform().Rotation().Rotate({0, 0, 1});
+        transform().localPosition = eye + forward * distance;
+        FaceViewer(gameObject());
+    }
+    p->ActivatePanel();
 }
 
-void MapToggleKey::Update() {
+void MapToggle::Update() {
     const bool control = Input::GetKey(Key::LeftControl) || Input::GetKey(Key::RightControl);
     if (control && Input::GetKeyDown(Key::M))
-        if (GazeUIPanel* p = panel.Get())
-            ToggleMap(*p);
+        Toggle();
 }
 
 PlayerMap BuildPlayerMap(Engine& engine, SceneObject& canvas) {
     PlayerMap map;
     auto sprites = std::make_shared<MapSprites>();
 
+    // A canvas in the scene, drawn and hit before the tour's pins. Like the player's canvas it
+    // takes the viewer's pointers while the viewer is on and every pointer otherwise.
+    SceneObject& board = engine.CreateObject("MapBoard");
+    board.SetActive(false);
+    auto& boardCanvas = board.AddComponent<UI::Canvas>();
+    boardCanvas.renderMode = UI::RenderMode::WorldSpace;
+    boardCanvas.sortingOrder = kMapSortingOrder;
+    board.AddComponent<UI::GraphicRaycaster>();
+    board.AddComponent<UI::ViewerPointerRaycaster>().SetEnabled(false);
+    AddRect(board, {kPanelSize, kPanelSize});
+    board.transform.localScale = {kBoardScale, kBoardScale, kBoardScale};
+    auto& toggle = board.AddComponent<MapToggle>();
+    map.toggle = &toggle;
+
     // The panel stays active so that it can fade; its children are switched with it.
-    SceneObject& panelObject = engine.CreateObject("MapPanel", &canvas);
+    SceneObject& panelObject = engine.CreateObject("MapPanel", &board);
     panelObject.SetActive(false);
-    // Under the "Map" button, so that the button stays in reach to close it.
-    auto& panelRect = AddRect(panelObject, {kPanelSize, kPanelSize}, {16, -68});
-    panelRect.anchorMin = panelRect.anchorMax = panelRect.pivot = {0, 1};
+    AddRect(panelObject, {kPanelSize, kPanelSize});
     // The backdrop takes the pointer, so that resting on the map keeps it open.
     panelObject.AddComponent<UI::Image>().color = {0, 0, 0, 0.6f};
     auto& group = panelObject.AddComponent<UI::CanvasGroup>();
@@ -191,7 +222,9 @@ PlayerMap BuildPlayerMap(Engine& engine, SceneObject& canvas) {
     AddRect(hereRing, {3.2f * kPinRadius, 3.2f * kPinRadius});
     AddImage(hereRing, sprites->ring, {0.2f, 0.8f, 1, 1});
 
-    SceneObject& controllerObject = engine.CreateObject("ExperienceMapController", &canvas);
+    toggle.panel = &panel;
+
+    SceneObject& controllerObject = engine.CreateObject("ExperienceMapController", &board);
     controllerObject.SetActive(false);
     auto& controller = controllerObject.AddComponent<Player::ExperienceMapController>();
     controller.GazablesParent = &pinsParent;
@@ -203,7 +236,6 @@ PlayerMap BuildPlayerMap(Engine& engine, SceneObject& canvas) {
     layout.margin = 2 * kPinRadius + 6;
     layout.pinFootprint = 4 * kPinRadius;
     layout.mapPinTemplate = [sprites](SceneObject& parent) { return MakeMapPin(parent, *sprites); };
-    controllerObject.AddComponent<MapToggleKey>().panel = &panel;
     map.controller = &controller;
     map.layout = &layout;
 
@@ -219,15 +251,16 @@ PlayerMap BuildPlayerMap(Engine& engine, SceneObject& canvas) {
     buttonText.fontSize = 20;
     buttonText.alignment = UI::TextAnchor::MiddleCenter;
     buttonText.raycastTarget = false;
-    Ref<GazeUIPanel> panelRef(&panel);
-    button.AddComponent<UI::Button>().onClick.Add([panelRef] {
-        if (GazeUIPanel* p = panelRef.Get())
-            ToggleMap(*p);
+    Ref<MapToggle> toggleRef(&toggle);
+    button.AddComponent<UI::Button>().onClick.Add([toggleRef] {
+        if (MapToggle* t = toggleRef.Get())
+            t->Toggle();
     });
     map.toggleButton = &button;
 
     panelObject.SetActive(true);
     controllerObject.SetActive(true);
+    board.SetActive(true);
     return map;
 }
 

@@ -195,6 +195,13 @@ protected:
         return {mid.x + kWidth / 2.0f, mid.y + kHeight / 2.0f};
     }
 
+    // Where a map pin's disc is drawn, pixels from the lower left.
+    static Vector2 ScreenPositionOfDisc(const Player::MapPinController& pin) {
+        const Vector3 world = UI::TransformPointUpTo(pin.uiRenderer->gameObject(), {}, nullptr);
+        const Vector3 p = UI::Camera::main()->WorldToScreenPoint(world);
+        return {p.x, p.y};
+    }
+
     static Player::MapPinController* MapPinTo(App::WindowedPlayer& player, int videoID) {
         for (SceneObject* child : player.scene().map.pinsParent->children()) {
             auto* pin = child->GetComponent<Player::MapPinController>();
@@ -351,7 +358,7 @@ TEST_F(WindowPinsTest, TabFocusesThePinAndTurnsTheViewAndEnterLandsInItsTargetSe
     EXPECT_TRUE(WaitForSet(*player, 2));
 }
 
-TEST_F(WindowPinsTest, TheMapOpensFromItsButtonShowsEverySetAndAClickOnAMapPinLandsInThatSet) {
+TEST_F(WindowPinsTest, TheMapOpensInViewShowsEverySetAndTheReticleOnAMapPinLandsInThatSet) {
     REQUIRE_REAL_VIDEO();
     auto player = Open();
     ASSERT_TRUE(player);
@@ -359,6 +366,7 @@ TEST_F(WindowPinsTest, TheMapOpensFromItsButtonShowsEverySetAndAClickOnAMapPinLa
     const App::PlayerMap& map = player->scene().map;
     EXPECT_FALSE(map.panel->isPanelActive) << "the map starts closed";
 
+    TurnTo(*player, 90);
     ClickAt(*player, ScreenCentreOf(*map.toggleButton));
     for (int i = 0; i < 90; ++i) player->Frame();
     ASSERT_TRUE(map.panel->isPanelActive);
@@ -376,10 +384,14 @@ TEST_F(WindowPinsTest, TheMapOpensFromItsButtonShowsEverySetAndAClickOnAMapPinLa
         SdlGl::SavePng(shot, keep, error);
     }
     // The set now playing is drawn in its own colour, the other in the pins' white.
-    const Vector2 here = ScreenCentreOf(harbour->uiRenderer->gameObject());
+    // The board opened in the middle of the view, wherever the viewer looked.
+    const Vector2 board = ScreenPositionOfDisc(*harbour);
+    EXPECT_NEAR(board.x, kWidth / 2.0f, 2) << "the first set sits at the top, straight ahead";
+    EXPECT_GT(board.y, kHeight / 2.0f + 30);
+    const Vector2 here = ScreenPositionOfDisc(*harbour);
     const Rgb current = At(shot, static_cast<int>(here.x), static_cast<int>(here.y));
     EXPECT_GT(current.b, current.r + 80) << "the current set's pin in its own colour";
-    const Vector2 there = ScreenCentreOf(town->uiRenderer->gameObject());
+    const Vector2 there = ScreenPositionOfDisc(*town);
     const Rgb other = At(shot, static_cast<int>(there.x), static_cast<int>(there.y));
     EXPECT_GT(other.r + other.g + other.b, 3 * 200) << "the other set's pin";
     // An arrow joins them: halfway between the two pins the line is drawn over the dark backdrop.
@@ -391,7 +403,12 @@ TEST_F(WindowPinsTest, TheMapOpensFromItsButtonShowsEverySetAndAClickOnAMapPinLa
     }
     EXPECT_GT(lit, 0) << "the arrow between the two sets";
 
-    ClickAt(*player, there);
+    // The reticle held on a map pin takes the viewer there, as a click would.
+    const Vector3 towards = UI::TransformPointUpTo(town->uiRenderer->gameObject(), {}, nullptr) -
+                            player->scene().camera->transform.Position();
+    const float pitch = -std::atan2(towards.y, std::hypot(towards.x, towards.z)) * 180 / 3.14159265f;
+    const float yaw = std::atan2(towards.x, towards.z) * 180 / 3.14159265f;
+    player->scene().cameraRig->transform.localRotation = Quaternion::Euler(pitch, yaw, 0);
     EXPECT_TRUE(RunUntilSet(*player, 2));
     EXPECT_TRUE(WaitForSet(*player, 2));
     // The map follows the set change: the new set is marked.
