@@ -75,7 +75,7 @@ struct CredentialStore::Service {
     }
 };
 
-CredentialStore::CredentialStore() = default;
+CredentialStore::CredentialStore(Backend backend) : triedService_(backend == Backend::Memory) {}
 CredentialStore::~CredentialStore() = default;
 
 CredentialStore::Service* CredentialStore::Connected() {

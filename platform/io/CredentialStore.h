@@ -22,8 +22,13 @@ class CredentialStore {
 public:
     static constexpr const char* kSchemaName = "org.lumo.Credentials";
 
+    enum class Backend {
+        SecretService,  // the desktop's keyring, else memory with a warning
+        Memory,         // memory only, without a word (tests that must not touch a keyring)
+    };
+
     // The bus is looked for on first use, not here.
-    CredentialStore();
+    explicit CredentialStore(Backend backend = Backend::SecretService);
     ~CredentialStore();
     CredentialStore(const CredentialStore&) = delete;
     CredentialStore& operator=(const CredentialStore&) = delete;
