@@ -6,6 +6,7 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileDownloadManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDownloadPartial.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDownloadSync.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LoggedUrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NetworkWatcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgressNotification.cpp)
 
