@@ -13,6 +13,7 @@ target_sources(lumo PRIVATE
 lumo_add_test(lumo_download_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadFaultTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadSharingTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadKillTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkWatcherTest.cpp
   DEPS lumo lumo_testing_http)
