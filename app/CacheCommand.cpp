@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "app/PlayerEnvironment.h"
 #include "content/Experience.h"
+#include "content/Playlist.h"
 #include "delivery/CacheUtils.h"
 #include "delivery/CachedFileCheck.h"
 #include "delivery/ExperienceFiles.h"
@@ -183,31 +186,60 @@ std::string CachePathOrEmpty(const std::string& url) {
 }
 
 // The media files of the experiences, each cache file once, in order; malformed ones failed.
-std::vector<std::string> MediaToFetch(const std::vector<Experience>& experiences, Report& report,
+// `named` holds (URL, name of what names it); empty URLs name nothing.
+std::vector<std::string> MediaToFetch(std::vector<std::pair<std::string, std::string>> named,
+                                      const std::vector<Experience>& experiences, Report& report,
                                       std::set<std::string>& seen) {
-    std::vector<std::string> urls;
     for (const Experience& experience : experiences) {
-        for (const Cache::ExperienceFile& file : Cache::FilesOfExperience(experience)) {
-            const std::string path = IsHttpUrl(file.url) ? CachePathOrEmpty(file.url) : std::string();
-            if (path.empty()) {
-                report.Add({FileOutcome::State::Failed, Cache::UrlForLog(file.url),
-                            "not an http(s) URL (named by \"" + experience.name + "\")"});
-                continue;
-            }
-            if (seen.insert(path).second)
-                urls.push_back(file.url);
+        for (const Cache::ExperienceFile& file : Cache::FilesOfExperience(experience))
+            named.emplace_back(file.url, experience.name);
+    }
+    std::vector<std::string> urls;
+    for (const auto& [url, owner] : named) {
+        if (url.empty())
+            continue;
+        const std::string path = IsHttpUrl(url) ? CachePathOrEmpty(url) : std::string();
+        if (path.empty()) {
+            report.Add({FileOutcome::State::Failed, Cache::UrlForLog(url),
+                        "not an http(s) URL (named by \"" + owner + "\")"});
+            continue;
         }
+        if (seen.insert(path).second)
+            urls.push_back(url);
     }
     return urls;
 }
 
-int DownloadCommand(const PlayerSettings& settings, const CacheCommandOptions& options, Report& report) {
-    if (EndsWith(options.url, ".lumopl")) {
-        report.out() << "lumo-player cache: playlists are not supported by this build; give an experience URL\n";
-        return 2;
+// Fetches a record file (experience or playlist) afresh, since what it names decides
+// everything else, and reads it; none when it failed (reported).
+template <class Record, class Read>
+std::optional<Record> FetchRecord(Downloads& downloads, const std::string& url, Report& report,
+                                  std::set<std::string>& seen, Read&& read) {
+    std::string reason;
+    const auto result = downloads.Fetch(url, false, reason, [](float) {});
+    const std::string shown = Cache::UrlForLog(url);
+    if (result == Cache::DownloadResult::UserAborted)
+        return std::nullopt;
+    if (result != Cache::DownloadResult::Success) {
+        report.Add({FileOutcome::State::Failed, shown, reason});
+        return std::nullopt;
     }
-    const std::string experienceUrl = WithExperienceExtension(options.url);
-    if (!IsHttpUrl(experienceUrl)) {
+    const std::string path = Cache::CacheUtils::OnlineUrlToCachePath(url);
+    seen.insert(path);
+    try {
+        Record record = read(path);
+        report.Add({FileOutcome::State::Done, shown, {}});
+        return record;
+    } catch (const std::exception& e) {
+        report.Add({FileOutcome::State::Failed, shown, std::string("unreadable: ") + e.what()});
+        return std::nullopt;
+    }
+}
+
+int DownloadCommand(const PlayerSettings& settings, const CacheCommandOptions& options, Report& report) {
+    const bool playlist = EndsWith(options.url, ".lumopl");
+    const std::string recordUrl = playlist ? options.url : WithExperienceExtension(options.url);
+    if (!IsHttpUrl(recordUrl)) {
         report.out() << "lumo-player cache: not an http(s) URL: " << Cache::UrlForLog(options.url) << "\n";
         return 2;
     }
@@ -215,26 +247,34 @@ int DownloadCommand(const PlayerSettings& settings, const CacheCommandOptions& o
     Downloads downloads(settings);
     std::vector<Experience> experiences;
     std::set<std::string> seen;
-    {
-        // The experience file is fetched afresh: what it names decides everything else.
-        std::string reason;
-        const auto result = downloads.Fetch(experienceUrl, false, reason, [](float) {});
-        const std::string shown = Cache::UrlForLog(experienceUrl);
-        if (result == Cache::DownloadResult::Success) {
-            const std::string path = Cache::CacheUtils::OnlineUrlToCachePath(experienceUrl);
-            seen.insert(path);
-            try {
-                experiences.push_back(Experience::LoadExperienceFromLocalFile(path));
-                report.Add({FileOutcome::State::Done, shown, {}});
-            } catch (const std::exception& e) {
-                report.Add({FileOutcome::State::Failed, shown, std::string("unreadable: ") + e.what()});
+    // Pictures the playlist itself names, fetched before the experiences' files.
+    std::vector<std::pair<std::string, std::string>> pictures;
+    if (playlist) {
+        const auto list = FetchRecord<Player::LumoPlayList>(downloads, recordUrl, report, seen, [](const std::string& path) {
+            return Player::LumoPlayList::LoadLumoPlayListFromLocalFile(path);
+        });
+        if (list) {
+            pictures.emplace_back(list->iconURL, list->name);
+            // The player loads an entry from its experiences folder, so that is where it is cached.
+            for (const ExperienceSet& entry : list->experienceSets) {
+                if (interrupted)
+                    break;
+                pictures.emplace_back(entry.screenshotURL, list->name);
+                pictures.emplace_back(entry.iconURL, list->name);
+                const std::string url = WithExperienceExtension(settings.experiencesOnlineFolder + entry.name);
+                if (auto experience = FetchRecord<Experience>(downloads, url, report, seen, [](const std::string& path) {
+                        return Experience::LoadExperienceFromLocalFile(path);
+                    }))
+                    experiences.push_back(std::move(*experience));
             }
-        } else if (result != Cache::DownloadResult::UserAborted) {
-            report.Add({FileOutcome::State::Failed, shown, reason});
         }
+    } else if (auto experience = FetchRecord<Experience>(downloads, recordUrl, report, seen, [](const std::string& path) {
+                   return Experience::LoadExperienceFromLocalFile(path);
+               })) {
+        experiences.push_back(std::move(*experience));
     }
 
-    const std::vector<std::string> media = interrupted ? std::vector<std::string>() : MediaToFetch(experiences, report, seen);
+    const std::vector<std::string> media = interrupted ? std::vector<std::string>() : MediaToFetch(pictures, experiences, report, seen);
     for (size_t i = 0; i < media.size() && !interrupted; ++i) {
         const std::string shown = Cache::UrlForLog(media[i]);
         const std::string name = std::filesystem::path(CachePathOrEmpty(media[i])).filename().string();

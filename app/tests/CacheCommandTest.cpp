@@ -76,13 +76,15 @@ std::map<std::string, std::uint64_t> HashesBelow(const fs::path& root) {
 void CopySampleStore(const fs::path& to, const std::string& base) {
     fs::create_directories(to);
     fs::copy(kSample / "videos", to / "videos", fs::copy_options::recursive);
-    fs::create_directories(to / "experiences");
-    for (const auto& entry : fs::directory_iterator(kSample / "experiences")) {
-        std::string text = ReadAll(entry.path());
-        for (size_t at = text.find("http://localhost:8080"); at != std::string::npos;
-             at = text.find("http://localhost:8080", at + base.size()))
-            text.replace(at, std::strlen("http://localhost:8080"), base);
-        std::ofstream(to / "experiences" / entry.path().filename(), std::ios::binary) << text;
+    for (const char* folder : {"experiences", "playlists"}) {
+        fs::create_directories(to / folder);
+        for (const auto& entry : fs::directory_iterator(kSample / folder)) {
+            std::string text = ReadAll(entry.path());
+            for (size_t at = text.find("http://localhost:8080"); at != std::string::npos;
+                 at = text.find("http://localhost:8080", at + base.size()))
+                text.replace(at, std::strlen("http://localhost:8080"), base);
+            std::ofstream(to / folder / entry.path().filename(), std::ios::binary) << text;
+        }
     }
 }
 
@@ -198,6 +200,24 @@ TEST_F(CacheCommandTest, FilesNamedTwiceAreFetchedOnceAndFailuresAreSummedUpWith
     EXPECT_TRUE(Said("Summary: 0 done, 0 already cached, 1 failed")) << Output();
     EXPECT_EQ(Run("not a url"), 2);
     EXPECT_EQ(Run(""), 2);
+}
+
+TEST_F(CacheCommandTest, APlaylistBringsEveryExperienceInItAndTheirSharedFilesOnce) {
+    ContentStore store(storeRoot_);
+    CopySampleStore(storeRoot_, store.Url(""));
+    settings_.experiencesOnlineFolder = store.Url("/experiences/");
+    ASSERT_EQ(Run(store.Url("/playlists/SampleTours.lumopl")), 0) << Output();
+    // The playlist, its two tours, and the 18 media files they name between them.
+    EXPECT_TRUE(Said("Summary: 21 done, 0 already cached, 0 failed")) << Output();
+    EXPECT_TRUE(Said("done: " + store.Url("/experiences/HarbourWalk.lumo")));
+    EXPECT_TRUE(Files::Exists(InCache("/playlists/SampleTours.lumopl")));
+    for (const auto& [file, hash] : HashesBelow(storeRoot_ / "videos")) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(Hash(ReadAll(cacheRoot_ / "videos" / file)), hash);
+        EXPECT_EQ(WholeGets(store, "/videos/" + file), 1u) << "named by both tours, fetched once";
+    }
+    ASSERT_EQ(Run("", true), 0) << Output();
+    EXPECT_TRUE(Said("Checked 2 experiences: 20 files ok, 0 failed")) << Output();
 }
 
 TEST_F(CacheCommandTest, CheckFindsWhatIsMissingUnfinishedCutOffOrForeign) {
