@@ -4,7 +4,9 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <unistd.h>
 
+#include "app/CacheCommand.h"
 #include "app/HeadlessRun.h"
 #include "app/PlayerSettings.h"
 #include "platform/core/Log.h"
@@ -34,6 +36,13 @@ int main(int argc, char** argv) {
                    "shown within 60 s")
         ->option_text("SECONDS")
         ->check(CLI::NonNegativeNumber);
+    Lumo::App::CacheCommandOptions cacheOptions;
+    CLI::App* cache = cli.add_subcommand("cache", "download an experience and every file it needs into the cache, "
+                                                  "or --check what is cached, without the network");
+    cache->fallthrough();
+    cache->add_option("url", cacheOptions.url, "experience (.lumo) or playlist (.lumopl) URL");
+    cache->add_flag("--check", cacheOptions.check, "verify the cached files (present, complete, decodable)");
+    cache->add_flag("--verbose", cacheOptions.verbose, "show the log on stderr");
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
@@ -41,6 +50,11 @@ int main(int argc, char** argv) {
     if (!settings) {
         std::cerr << "lumo-player: " << error << "\n";
         return 2;
+    }
+    if (*cache) {
+        cacheOptions.progressBar = ::isatty(STDOUT_FILENO) == 1;
+        Lumo::App::InstallCacheInterruptHandler();
+        return Lumo::App::RunCacheCommand(*settings, cacheOptions, std::cout);
     }
     Lumo::App::HeadlessRunOptions options;
     options.steps = Lumo::App::DemoSteps();
