@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/HeadlessRun.h"
+#include "app/HeatmapCommand.h"
 #include "app/PlayerSettings.h"
 #include "platform/core/Log.h"
 
@@ -34,6 +35,12 @@ int main(int argc, char** argv) {
                    "shown within 60 s")
         ->option_text("SECONDS")
         ->check(CLI::NonNegativeNumber);
+    Lumo::App::HeatmapOptions heatmap;
+    CLI::App* heatmapCommand = cli.add_subcommand("heatmap", "draw where viewers looked in one video set as a PNG");
+    heatmapCommand->add_option("--set", heatmap.set, "the set's videoID, name or video URL")->required();
+    heatmapCommand->add_option("--experience", heatmap.experience, "only viewings of this experience");
+    heatmapCommand->add_option("--out", heatmap.outPath, "the PNG file to write")->required();
+    heatmapCommand->add_option("--width", heatmap.width, "width of the picture in pixels")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
@@ -42,6 +49,8 @@ int main(int argc, char** argv) {
         std::cerr << "lumo-player: " << error << "\n";
         return 2;
     }
+    if (*heatmapCommand)
+        return Lumo::App::RunHeatmap(*settings, heatmap);
     Lumo::App::HeadlessRunOptions options;
     options.steps = Lumo::App::DemoSteps();
     if (!steps.empty() && !Lumo::App::ParseSteps(steps, options.steps, error)) {
