@@ -47,6 +47,8 @@ void SQLiteConnectionManager::StartDBConnection(const std::string& DatabaseName)
     if (!std::filesystem::exists(path, error)) {
         Log::Info("Database not in Persistent path");
         Log::Info("Database written");
+        // On a fresh machine the persistent data folder itself may not exist yet.
+        std::filesystem::create_directories(IO::Application::persistentDataPath(), error);
     }
     _connection = Sql::Database::Open(path);
     _connectionIsOpen = true;

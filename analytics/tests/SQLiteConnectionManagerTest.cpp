@@ -73,13 +73,22 @@ TEST_F(SQLiteConnectionManagerTest, DisablingClosesAndReenablingReopensTheSameFi
     EXPECT_TRUE(m._connectionIsOpen);
 }
 
+TEST_F(SQLiteConnectionManagerTest, AMissingPersistentFolderIsMade) {
+    IO::Application::SetPersistentDataPath(dir.Str() + "/fresh/lumo");
+    SQLiteConnectionManager& m = AddManager();
+    EXPECT_TRUE(m._connectionIsOpen);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "fresh/lumo/analytics.db"));
+}
+
 TEST_F(SQLiteConnectionManagerTest, AFolderThatCannotHoldTheFileFailsUntilItCan) {
+    dir.Write("missing", "a file where the folder should be");
     IO::Application::SetPersistentDataPath(dir.Str() + "/missing");
     Log::LogCapture log;
     SQLiteConnectionManager& m = AddManager();
     EXPECT_FALSE(m._connectionIsOpen);
     EXPECT_FALSE(log.Messages(Log::Level::Error).empty()) << "the failed open on enable is logged by the engine";
     EXPECT_THROW(m.getConnection(), Sql::SqlError);
+    std::filesystem::remove(dir.Path() / "missing");
     std::filesystem::create_directories(dir.Path() / "missing");
     EXPECT_NE(m.getConnection(), nullptr);
     EXPECT_TRUE(m._connectionIsOpen);
