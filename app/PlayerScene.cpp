@@ -6,6 +6,7 @@
 #include "delivery/NetworkWatcher.h"
 #include "menus/BottomCanvasController.h"
 #include "platform/io/Files.h"
+#include "app/PlayerAnalytics.h"
 #include "app/PlayerIcons.h"
 #include "app/ViewerMouseInputModule.h"
 #include "gaze_ui/GazeUIManager.h"
@@ -335,6 +336,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     mainObject.SetActive(true);
     scene.main = &main;
 
+    BuildPlayerAnalytics(engine, settings, scene);
     return scene;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/CacheCommand.h"
 #include "app/HeadlessRun.h"
+#include "app/HeatmapCommand.h"
 #include "app/PlayerSettings.h"
 #include "platform/core/Log.h"
 
@@ -43,6 +44,12 @@ int main(int argc, char** argv) {
     cache->add_option("url", cacheOptions.url, "experience (.lumo) or playlist (.lumopl) URL");
     cache->add_flag("--check", cacheOptions.check, "verify the cached files (present, complete, decodable)");
     cache->add_flag("--verbose", cacheOptions.verbose, "show the log on stderr");
+    Lumo::App::HeatmapOptions heatmap;
+    CLI::App* heatmapCommand = cli.add_subcommand("heatmap", "draw where viewers looked in one video set as a PNG");
+    heatmapCommand->add_option("--set", heatmap.set, "the set's videoID, name or video URL")->required();
+    heatmapCommand->add_option("--experience", heatmap.experience, "only viewings of this experience");
+    heatmapCommand->add_option("--out", heatmap.outPath, "the PNG file to write")->required();
+    heatmapCommand->add_option("--width", heatmap.width, "width of the picture in pixels")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
@@ -56,6 +63,8 @@ int main(int argc, char** argv) {
         Lumo::App::InstallCacheInterruptHandler();
         return Lumo::App::RunCacheCommand(*settings, cacheOptions, std::cout);
     }
+    if (*heatmapCommand)
+        return Lumo::App::RunHeatmap(*settings, heatmap);
     Lumo::App::HeadlessRunOptions options;
     options.steps = Lumo::App::DemoSteps();
     if (!steps.empty() && !Lumo::App::ParseSteps(steps, options.steps, error)) {
