@@ -1,5 +1,7 @@
 #include "analytics/ExperiencesAnalyticsModule.h"
 
+#include "delivery/LoggedUrl.h"
+
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -57,21 +59,6 @@ void CreateTables(Sql::Database& db) {
     Table<VideoSet>::CreateIfMissing(db);
     Table<LikedExperienceVideoSet>::CreateIfMissing(db);
     Table<VideoSetHeatmapData>::CreateIfMissing(db);
-}
-
-// The endpoint as logs may show it: scheme, host, port and path, without user info or query.
-std::string EndpointForLog(const std::string& url) {
-    const auto parsed = IO::Url::Parse(url);
-    if (!parsed)
-        return "(not a URL)";
-    return parsed->scheme() + "://" + parsed->host() + ":" + std::to_string(parsed->port()) + parsed->path();
-}
-
-Quaternion Inverse(const Quaternion& q) {
-    const float norm = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    if (norm <= 0)
-        return Quaternion::Identity();
-    return {-q.x / norm, -q.y / norm, -q.z / norm, q.w / norm};
 }
 
 int SignedDegrees(float degrees) {
@@ -514,7 +501,7 @@ std::size_t ExperiencesAnalyticsModule::DeleteAccepted(Sql::Database& db, const 
 
 Routine ExperiencesAnalyticsModule::UploadRoutine() {
     const std::string url = AnalyticsEndpointURL;
-    const std::string shownUrl = EndpointForLog(url);
+    const std::string shownUrl = Cache::UrlForLog(url);
     Cursors cursors;
     bool firstPage = true;
     while (true) {
