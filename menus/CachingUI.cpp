@@ -1,6 +1,10 @@
 #include "menus/CachingUI.h"
 
+#include <fmt/format.h>
+
+#include "content/SettingsManager.h"
 #include "menus/MenuStateManager.h"
+#include "player/StatusTextView.h"
 
 namespace Lumo::Menus {
 
@@ -37,6 +41,24 @@ void CachingUI::OnEnable() {
         CachingEntreeUI& line = entreeTemplate(*parent);
         line.experienceURL = url;
         entrees.emplace_back(&line);
+    }
+}
+
+void CachingUI::FillFromPlaylistConfiguration() {
+    SettingsManager* settings = SettingsManager::instance();
+    if (!settings) {
+        StatusTextView::TryWriteText("Failed to load plpl,\n SettingsManager is ubsent", 3, LogType::Warning);
+        return;
+    }
+    const std::optional<DictionaryStringExperienceSet> configuration = settings->ReadPlplFromConfig();
+    if (!configuration) {
+        StatusTextView::TryWriteText("Something went wrong during reading Playlist Config file", 3, LogType::Warning);
+        return;
+    }
+    experienceURLs.clear();
+    for (const ListOfExperienceSets& picks : configuration->listOfValues) {
+        for (const ExperienceSet& set : picks.List())
+            experienceURLs.push_back(fmt::format("{0}/{1}/{2}", ServerURL, EndpointURL, set.name));
     }
 }
 
