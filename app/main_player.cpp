@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/HeadlessRun.h"
+#include "app/MenuScene.h"
 #include "app/PlayerSettings.h"
 #include "platform/core/Log.h"
 
@@ -34,12 +35,22 @@ int main(int argc, char** argv) {
                    "shown within 60 s")
         ->option_text("SECONDS")
         ->check(CLI::NonNegativeNumber);
+    CLI::App* menu = cli.add_subcommand("menu", "open the operator's menus: pick experiences, download their content");
+    bool softwareCursor = false;
+    menu->add_flag("--cursor", softwareCursor, "drive the menus with the software cursor");
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
     auto settings = Lumo::App::LoadPlayerSettings(settingsPath, error);
     if (!settings) {
         std::cerr << "lumo-player: " << error << "\n";
+        return 2;
+    }
+    if (menu->parsed()) {
+        const int code = Lumo::App::RunMenuWindowed(*settings, {.softwareCursor = softwareCursor}, error);
+        if (code >= 0)
+            return code;
+        std::cerr << "lumo-player: the menus need a window: " << error << "\n";
         return 2;
     }
     Lumo::App::HeadlessRunOptions options;
