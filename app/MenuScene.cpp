@@ -58,6 +58,29 @@ const Color kButton{0.22f, 0.42f, 0.70f, 1};
 const Color kProgressBack{0.30f, 0.30f, 0.30f, 1};
 const Color kProgress{0.20f, 0.80f, 0.30f, 1};
 
+// Draws an image's fill amount as a bar growing from its left edge: the menus' progress bars
+// and dwell bars keep their progress in fillAmount, which the renderer draws as a ring.
+class FillBar : public Component {
+public:
+    float fullWidth = 0;
+    void LateUpdate() override {
+        auto* image = GetComponent<UI::Image>();
+        auto* rect = GetComponent<UI::RectTransform>();
+        if (image && rect) rect->sizeDelta.x = fullWidth * image->fillAmount;
+    }
+};
+
+// A bar image of `size` whose left edge sits at `left` (relative to the anchor), filled by
+// fillAmount.
+UI::Image& MakeFillBar(UI::Image& image, float left, Vector2 size) {
+    auto* rect = image.gameObject().GetComponent<UI::RectTransform>();
+    rect->pivot = {0, 0.5f};
+    rect->anchoredPosition.x = left;
+    image.fillAmount = 0;
+    image.gameObject().AddComponent<FillBar>().fullWidth = size.x;
+    return image;
+}
+
 SceneObject& Prepare(Engine& engine, const char* name, SceneObject* parent = nullptr) {
     SceneObject& object = engine.CreateObject(name, parent);
     object.SetActive(false);
@@ -110,9 +133,9 @@ GazeUIButton& Button(Engine& engine, SceneObject& parent, const char* name, cons
                      Vector2 position, Vector2 size, std::function<void()> action) {
     UI::Image& face = Box(engine, parent, name, kButton, anchor, position, size, true);
     SceneObject& o = face.gameObject();
-    UI::Image& ring = Box(engine, o, "Dwell", Color{1, 1, 1, 0.35f}, {0, 0}, {0, 0}, {size.x, 4});
-    ring.type = UI::Image::Type::Filled;
-    ring.fillAmount = 0;
+    UI::Image& ring = Box(engine, o, "Dwell", Color{1, 1, 1, 0.6f}, {0, 0}, {0, 0}, {size.x, 5});
+    MakeFillBar(ring, 0, {size.x, 5});
+    ring.gameObject().GetComponent<UI::RectTransform>()->pivot = {0, 0};
     auto& button = o.AddComponent<GazeUIButton>();
     button.progressBar = &ring;
     button.OnTriggerGaze.Add(std::move(action));
@@ -192,9 +215,7 @@ CachingEntreeUI& CachingLine(Engine& engine, SceneObject& row, float left) {
     line.cachedVideosText = &Label(engine, row, "Cached", "", {0, 0.5f}, {left + 600, 0}, {150, 40});
     Box(engine, row, "ProgressBack", kProgressBack, {1, 0.5f}, {-90, 0}, {260, 14});
     UI::Image& progress = Box(engine, row, "Progress", kProgress, {1, 0.5f}, {-90, 0}, {260, 14});
-    progress.type = UI::Image::Type::Filled;
-    progress.fillAmount = 0;
-    line.progressImage = &progress;
+    line.progressImage = &MakeFillBar(progress, -350, {260, 14});
     CachingEntreeUI* target = &line;
     GazeUIButton& button =
         Button(engine, row, "DownloadOrStop", "", {1, 0.5f}, {-16, 0}, {52, 44}, [target] { target->OnClickDownloadOrStop(); });
