@@ -143,22 +143,24 @@ GazeUIButton& Button(Engine& engine, SceneObject& parent, const char* name, cons
     return button;
 }
 
-// A toggle worked the same three ways: the gaze button flips it; the toggle itself takes no
-// clicks, so a click flips it once.
+// A toggle worked the same three ways: a gaze button on its face flips it. The toggle itself
+// sits on a child without a graphic, out of the path that presses and clicks bubble up, so a
+// click reaches the gaze button and flips it once.
 UI::Toggle& Toggle(Engine& engine, SceneObject& parent, const char* name, Vector2 anchor, Vector2 position) {
     UI::Image& face = Box(engine, parent, name, Color{0.9f, 0.9f, 0.9f, 1}, anchor, position, {36, 36}, true);
     SceneObject& o = face.gameObject();
     UI::Image& check = Box(engine, o, "Check", kProgress, {0.5f, 0.5f}, {0, 0}, {24, 24});
     check.gameObject().SetActive(false);
-    auto& toggle = o.AddComponent<UI::Toggle>();
-    toggle.interactable = false;
+    auto& toggle = engine.CreateObject("Switch", &o).AddComponent<UI::Toggle>();
     toggle.graphic = &check;
     toggle.onValueChanged.Add([&check](bool on) { check.gameObject().SetActive(on); });
     UI::Toggle* flipped = &toggle;
-    Button(engine, o, "Gaze", "", {0.5f, 0.5f}, {0, 0}, {36, 36}, [flipped] { flipped->SetIsOn(!flipped->isOn()); })
-        .gameObject()
-        .GetComponent<UI::Image>()
-        ->color = Color{0, 0, 0, 0};
+    auto& button = o.AddComponent<GazeUIButton>();
+    button.OnTriggerGaze.Add([flipped] { flipped->SetIsOn(!flipped->isOn()); });
+    UI::Image& ring = Box(engine, o, "Dwell", Color{0.2f, 0.4f, 0.9f, 0.8f}, {0, 0}, {0, 0}, {36, 5});
+    MakeFillBar(ring, 0, {36, 5});
+    ring.gameObject().GetComponent<UI::RectTransform>()->pivot = {0, 0};
+    button.progressBar = &ring;
     return toggle;
 }
 
