@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,11 +161,13 @@ TEST_F(MenuStateManagerTest, AListenerThatChangesTheStateAgainLeavesIndexAndStat
     for (const Case& c : {Case{"entered", true}, Case{"left", false}}) {
         SCOPED_TRACE(c.name);
         MenuStateManager& menu = MakeMenu(std::string("Menu-") + c.name, {"Login", "Playlists", "Caching"}, "Login");
-        bool redirected = false;
-        auto redirect = [&] {
-            if (redirected) return;
-            redirected = true;
-            menu.GoToState("Caching");
+        // The listener stays on the menu until the engine's teardown disables it.
+        auto redirected = std::make_shared<bool>(false);
+        MenuStateManager* target = &menu;
+        auto redirect = [redirected, target] {
+            if (*redirected) return;
+            *redirected = true;
+            target->GoToState("Caching");
         };
         if (c.fromActivation) {
             menu.mainStateObjects[1].StateActivated.Add(redirect);
