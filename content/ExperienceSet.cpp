@@ -1,5 +1,7 @@
 #include "content/ExperienceSet.h"
 
+#include <utility>
+
 #include "content/RandomId.h"
 
 ExperienceSet::ExperienceSet(std::string experienceName, std::string screenshot, std::string icon)
