@@ -11,6 +11,8 @@
 #include "content/SettingsManager.h"
 #include "delivery/DeliveryServices.h"
 #include "gaze_ui/FalseCursorInputModule.h"
+#include "gaze_ui/GazeUIButton.h"
+#include "player/AppsTransitionManager.h"
 #include "gaze_ui/GazeUISettings.h"
 #include "menus/CachingEntreeUI.h"
 #include "menus/CachingUI.h"
@@ -71,12 +73,12 @@ protected:
         IO::Application::Reset();
     }
 
-    void Build(bool softwareCursor) {
+    void Build(bool softwareCursor, const std::string& playerScene = {}) {
         input.reset();
         engine.reset();
         engine = std::make_unique<Engine>(std::make_unique<VirtualClock>(1.0 / 64.0));
         input = std::make_unique<Headless::HeadlessInput>(*engine);
-        menu = App::BuildMenuScene(*engine, settings, {.softwareCursor = softwareCursor});
+        menu = App::BuildMenuScene(*engine, settings, {.softwareCursor = softwareCursor}, playerScene);
         ASSERT_TRUE(RunUntil([] { return Cache::InternetWatcher::InternetAvailable(); }));
         engine->RunFor(1.1);  // the saved pick is restored a second after the selector starts
     }
@@ -162,6 +164,29 @@ TEST_F(MenuSceneTest, AGazeDwellOnALinesButtonStartsItsDownloadAfterTheDwellTime
     EXPECT_FALSE(line.IsDownloading()) << "not before the dwell is full";
     ASSERT_TRUE(RunUntil([&] { return log.Contains("Did download all videos for Quay"); }));
     EXPECT_EQ(line.cachedVideosText->text, "1 Cached");
+}
+
+TEST_F(MenuSceneTest, StartPlayerHandsTheFirstPickToThePlayerScene) {
+    std::string handedOver;
+    Build(false, "PlayerStandIn");
+    engine->RegisterScene("PlayerStandIn", [&handedOver](Engine&) {
+        if (auto* transition = Player::AppsTransitionManager::instance()) handedOver = transition->ExperienceName();
+    });
+    menu.main->GoToNextState();
+    auto* start = engine->Find("StartPlayer")->GetComponent<GazeUIButton>();
+    start->TriggerGaze();
+    engine->Frame();
+    EXPECT_EQ(engine->ActiveSceneName(), "");
+    EXPECT_TRUE(log.Contains(Log::Level::Warning, "No experience is picked"));
+
+    menu.main->GoToFirstState();
+    Entry().childExperiences.at(1)->toggle->SetIsOn(true);
+    menu.main->GoToNextState();
+    start = engine->Find("StartPlayer")->GetComponent<GazeUIButton>();
+    start->TriggerGaze();
+    engine->Frame();
+    EXPECT_EQ(engine->ActiveSceneName(), "PlayerStandIn");
+    EXPECT_EQ(handedOver, "Lighthouse");
 }
 
 }  // namespace
