@@ -139,8 +139,7 @@ void CachingEntreeUI::DidDownloadExperienceFile(std::shared_ptr<Experience> load
     isCurrentlyDownloading = false;
 }
 
-void CachingEntreeUI::DidDownloadContentFile(DownloadResult result, const std::string& path) {
-    (void)path;
+void CachingEntreeUI::DidDownloadContentFile(DownloadResult result, const std::string&) {
     downloadResult = result;
     isCurrentlyDownloading = false;
     // The count is of videos: an icon, a narration or a pin's picture that arrives changes it

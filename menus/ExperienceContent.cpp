@@ -18,14 +18,6 @@ std::vector<std::string> ExperienceContentUrls(const Experience& experience) {
     return urls;
 }
 
-bool IsExperienceVideoUrl(const Experience& experience, const std::string& url) {
-    if (url.empty()) return false;
-    for (const VideoSet& set : experience.videoSets) {
-        if (set.onlineVideoURL == url || set.onlineAltVideoURL == url) return true;
-    }
-    return false;
-}
-
 bool IsUrlCached(const std::string& url) {
     if (url.empty()) return false;
     try {

@@ -14,9 +14,6 @@ namespace Lumo::Menus {
 // pins without a custom URL add nothing.
 std::vector<std::string> ExperienceContentUrls(const Experience& experience);
 
-// Whether the URL is one of the experience's videos or alternative videos.
-bool IsExperienceVideoUrl(const Experience& experience, const std::string& url);
-
 // The sets whose video is cached plus the sets whose alternative video is. Only file presence
 // is checked: nothing is read or parsed.
 int CountCachedVideos(const Experience& experience);
