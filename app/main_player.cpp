@@ -9,6 +9,7 @@
 #include "app/CacheCommand.h"
 #include "app/HeadlessRun.h"
 #include "app/HeatmapCommand.h"
+#include "app/MenuScene.h"
 #include "app/PlayerSettings.h"
 #include "platform/core/Log.h"
 
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
     heatmapCommand->add_option("--experience", heatmap.experience, "only viewings of this experience");
     heatmapCommand->add_option("--out", heatmap.outPath, "the PNG file to write")->required();
     heatmapCommand->add_option("--width", heatmap.width, "width of the picture in pixels")->capture_default_str();
+    CLI::App* menu = cli.add_subcommand("menu", "open the operator's menus: pick experiences, download their content");
+    bool softwareCursor = false;
+    menu->add_flag("--cursor", softwareCursor, "drive the menus with the software cursor");
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
@@ -65,6 +69,13 @@ int main(int argc, char** argv) {
     }
     if (*heatmapCommand)
         return Lumo::App::RunHeatmap(*settings, heatmap);
+    if (menu->parsed()) {
+        const int code = Lumo::App::RunMenuWindowed(*settings, {.softwareCursor = softwareCursor}, error);
+        if (code >= 0)
+            return code;
+        std::cerr << "lumo-player: the menus need a window: " << error << "\n";
+        return 2;
+    }
     Lumo::App::HeadlessRunOptions options;
     options.steps = Lumo::App::DemoSteps();
     if (!steps.empty() && !Lumo::App::ParseSteps(steps, options.steps, error)) {
