@@ -56,6 +56,9 @@ class PlayerSceneMusic : public ::testing::Test {
 protected:
     void Build() {
         settings.mainControllerState = 3;  // manual: no tour is loaded
+        // The scene records analytics under the persistent folder: never the user's own.
+        settings.persistentDataPath = dir.Str() + "/cache";
+        IO::Application::SetPersistentDataPath(settings.persistentDataPath);
         App::BuildPlayerScene(engine, settings);
         music = Player::MusicPlayer::instance();
         ASSERT_NE(music, nullptr);
@@ -64,6 +67,7 @@ protected:
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 4000) {
         return engine.RunUntil(done, maxFrames, [] { Media::AudioClipRequest::WaitForDecoder(0.01); });
     }
+    void TearDown() override { IO::Application::Reset(); }
     bool Loaded() const { return !music->ClipFilesAreLoading(); }
     double Now() { return engine.time().time; }
 
