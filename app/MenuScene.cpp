@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/BulkDownloaderScreen.h"
 #include "app/PlayerIcons.h"
 #include "app/ViewerMouseInputModule.h"
 #include "content/SettingsManager.h"
@@ -441,8 +442,35 @@ MenuScene BuildMenuScene(Engine& engine, const PlayerSettings& settings, const M
                });
     }
     scene.caching = &caching;
+    Button(engine, cachingScreen, "BulkDownloads", "Download all", {0, 0}, {390, 20}, {220, 50}, [] {
+        if (Menus::MenuStateManager* menu = Menus::MenuStateManager::Find("Main")) menu->GoToState(kBulkState);
+    });
 
-    // --- The "Main" menu over both screens.
+    // --- Bulk downloads: the whole pick in one batch, for preparing a device. The screen is
+    // made afresh each time it opens, so that its lines are the pick as it is then.
+    SceneObject& bulkScreen = Prepare(engine, "BulkScreen", &canvasObject);
+    Fill(bulkScreen);
+    Button(engine, bulkScreen, "Back", "Back", {0, 0}, {30, 20}, {160, 50}, [] {
+        if (Menus::MenuStateManager* menu = Menus::MenuStateManager::Find("Main")) menu->GoToState(kCachingState);
+    });
+    auto bulkRoot = std::make_shared<Ref<SceneObject>>();
+    auto rebuildBulk = [&engine, &bulkScreen, bulkRoot, store] {
+        if (SceneObject* old = bulkRoot->Get()) old->Destroy();
+        std::vector<std::string> urls;
+        if (SettingsManager* settingsManager = SettingsManager::instance()) {
+            if (const auto configuration = settingsManager->ReadPlplFromConfig()) {
+                for (const ListOfExperienceSets& picks : configuration->listOfValues) {
+                    for (const ExperienceSet& set : picks.List()) {
+                        urls.push_back(WithExperienceExtension(store.serverUrl + "/" + store.experiencesEndpoint + "/" +
+                                                               set.name));
+                    }
+                }
+            }
+        }
+        *bulkRoot = BuildBulkDownloaderScreen(engine, bulkScreen, urls, {1100, 560}).root;
+    };
+
+    // --- The "Main" menu over the screens.
     SceneObject& menuObject = Prepare(engine, "MainMenu");
     auto& menu = menuObject.AddComponent<Menus::MenuStateManager>();
     menu.menuName = "Main";
@@ -453,8 +481,13 @@ MenuScene BuildMenuScene(Engine& engine, const PlayerSettings& settings, const M
     Menus::MainStateObjects cachingState;
     cachingState.state = kCachingState;
     cachingState.stateObjects = {&cachingScreen};
+    Menus::MainStateObjects bulkState;
+    bulkState.state = kBulkState;
+    bulkState.stateObjects = {&bulkScreen};
+    bulkState.StateActivated.Add(rebuildBulk);
     menu.mainStateObjects.push_back(std::move(playlistsState));
     menu.mainStateObjects.push_back(std::move(cachingState));
+    menu.mainStateObjects.push_back(std::move(bulkState));
     menuObject.SetActive(true);
     scene.main = &menu;
     return scene;

@@ -1,7 +1,8 @@
 // The menu scene: the operator's screens, states of the "Main" menu. The playlist selector
 // comes first (pick the experiences the player offers, across the cached playlists), then
 // the caching screen (one line per picked experience, to download or stop downloading its
-// content), from which the player scene starts on the first picked experience.
+// content), from which the player scene starts on the first picked experience, and the bulk
+// downloads screen (the whole pick in one batch, or its content deleted).
 //
 // The screens sit on a world-space canvas in front of the viewer, so the mouse, the software
 // cursor and the head gaze (dwell on a button) all reach them. Tests and `lumo-player menu`
@@ -41,6 +42,8 @@ inline constexpr const char* kMenuSceneName = "Menu";
 // The states of the "Main" menu, in order.
 inline constexpr const char* kPlaylistsState = "Playlists";
 inline constexpr const char* kCachingState = "Caching";
+// Every picked experience downloaded in one batch (reached from the caching screen).
+inline constexpr const char* kBulkState = "BulkDownloads";
 
 // The content store's base URL and the path segment of experience files, taken apart from the
 // settings' experiences folder ("http://host/experiences/" → "http://host", "experiences").

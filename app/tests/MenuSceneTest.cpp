@@ -30,6 +30,8 @@
 #include "platform/io/Json.h"
 #include "platform/scene/Engine.h"
 #include "platform/testing/ContentStore.h"
+#include "platform/ui/Toggle.h"
+#include "delivery/DownloadLumoFilesAndVideosController.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Image.h"
@@ -187,6 +189,44 @@ TEST_F(MenuSceneTest, StartPlayerHandsTheFirstPickToThePlayerScene) {
     engine->Frame();
     EXPECT_EQ(engine->ActiveSceneName(), "PlayerStandIn");
     EXPECT_EQ(handedOver, "Lighthouse");
+}
+
+TEST_F(MenuSceneTest, TheBulkScreenListsThePickAsItIsWhenItOpensAndFillsTheCache) {
+    DictionaryStringExperienceSet pick;
+    pick.Add("Harbour", ExperienceSet("Quay", "", ""));
+    IO::Files::CreateDirectories(cache.Path() / "settings");
+    IO::Files::WriteAllText(cache.Str() + SettingsManager::kDefaultConfigFile, IO::Json::Write(pick, IO::JsonStyle::Compact));
+    Build(false);
+    // The operator adds a second experience to the pick before opening the screen.
+    Entry().childExperiences.at(1)->toggle->SetIsOn(true);
+    menu.selector->SaveSelectedExperiencesSettings();
+    menu.main->GoToNextState();
+    engine->Find("BulkDownloads")->GetComponent<GazeUIButton>()->TriggerGaze();
+    engine->Frame();
+    ASSERT_EQ(menu.main->State(), App::kBulkState);
+
+    auto* controller = engine->Find("BulkScreen")->GetComponentInChildren<DownloadLumoFilesAndVideosController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->lumoFileURLs,
+              (std::vector<std::string>{store.Url("/experiences/Quay.lumo"), store.Url("/experiences/Lighthouse.lumo")}));
+    SceneObject* lines = controller->entreesParent.Get();
+    ASSERT_NE(lines, nullptr);
+    for (SceneObject* line : lines->children()) line->GetComponentInChildren<UI::Toggle>()->SetIsOn(true);
+    controller->OnClickDownloadSelected();
+    ASSERT_TRUE(RunUntil([&] { return !controller->IsDownloading(); }));
+    for (const std::string name : {"Quay", "Lighthouse"}) {
+        EXPECT_EQ(IO::Files::FileLength(cache.Str() + "/content/" + name + "/video.mp4"), 3000) << name;
+    }
+
+    // Back on the caching screen and in again: one screen, built afresh.
+    menu.main->GoToState(App::kCachingState);
+    menu.main->GoToState(App::kBulkState);
+    engine->Frame();
+    int screens = 0;
+    for (SceneObject* child : engine->Find("BulkScreen")->children()) {
+        if (child->GetComponent<DownloadLumoFilesAndVideosController>() && !child->IsMarkedForDestruction()) ++screens;
+    }
+    EXPECT_EQ(screens, 1);
 }
 
 }  // namespace

@@ -207,6 +207,33 @@ TEST_F(BulkDownloadTest, ABatchFillsTheCacheAndDownloadsASharedVideoOnce) {
     EXPECT_FALSE(disabled_->interactable) << "a control the batch did not turn off stays as it was";
 }
 
+TEST_F(BulkDownloadTest, ASetWithoutNarrationWaitsTheErrorTimeBeforeTheNextVideo) {
+    Media("/videos/M/gate.mp4", 2000);
+    Media("/videos/M/stalls.mp4", 2000);
+    const std::string market = PutExperience("Market", {{"Gate", "/videos/M/gate.mp4"}, {"Stalls", "/videos/M/stalls.mp4"}});
+    auto& controller = MakeScreen({market});
+    controller.errorWaitTime = 2;
+    ASSERT_TRUE(WaitForInternet());
+    Tick({0});
+    LogCapture log;
+    controller.OnClickDownloadSelected();
+    // Frame by frame: when the missing narration was reported, and when the store was asked for
+    // the next set's video.
+    double reported = -1, nextVideo = -1;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const double now = engine_.time().time;
+            if (reported < 0 && log.Contains("Bad Accompaniment URL: Gate")) reported = now;
+            if (nextVideo < 0 && WholeGets("/videos/M/stalls.mp4") > 0) nextVideo = now;
+            return !controller.IsDownloading();
+        },
+        20000));
+    ASSERT_GE(reported, 0);
+    ASSERT_GE(nextVideo, 0);
+    EXPECT_GE(nextVideo - reported, 2.0 - 1e-9);
+    EXPECT_LT(nextVideo - reported, 2.0 + 8.0 / 64.0) << "no more than the frames a request takes to arrive";
+}
+
 TEST_F(BulkDownloadTest, FailuresNeverEndInTheAllDownloadedMessages) {
     Media("/videos/A/second.mp4", 8000);
     // The first video is missing on the store (404), the second is there.
