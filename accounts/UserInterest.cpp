@@ -1,9 +1,12 @@
 #include "accounts/UserInterest.h"
 
+#include <algorithm>
 #include <ctime>
 #include <exception>
+#include <utility>
 
 #include "accounts/UserManager.h"
+#include "accounts/interests/InterestsLog.h"
 #include "platform/core/Log.h"
 #include "platform/io/Json.h"
 #include "platform/io/Preferences.h"
@@ -43,9 +46,34 @@ AWSUserInterestsPostData AWSUserInterestsPostData::GetCachedInterests() {
     }
 }
 
+AWSUserInterestsPostData AWSUserInterestsPostData::FromInterests(std::vector<Player::Obsole::UserInterest> interests) {
+    AWSUserInterestsPostData data;
+    data.interests = std::move(interests);
+    if (UserManager* manager = UserManager::instance()) {
+        data.providerIndex = manager->providerIndex;
+        if (manager->isGuestOrientedBuild) {
+            data.userEmail = manager->guestEmail;
+            manager->guestUserBasket.clear();
+        } else if (const auto email = manager->User().Email()) {
+            data.userEmail = *email;
+        }
+    }
+    return data;
+}
+
+AWSUserInterestsPostData AWSUserInterestsPostData::ForLog() const {
+    AWSUserInterestsPostData copy = *this;
+    copy.userEmail = Interests::WithheldAddress(userEmail);
+    return copy;
+}
+
 void AWSUserInterestsPostData::AddToCachedInterests(const Player::Obsole::UserInterest& interest) {
+    AddToCachedInterests(std::span<const Player::Obsole::UserInterest>(&interest, 1));
+}
+
+void AWSUserInterestsPostData::AddToCachedInterests(std::span<const Player::Obsole::UserInterest> interests) {
     AWSUserInterestsPostData cached = GetCachedInterests();
-    cached.interests.push_back(interest);
+    cached.interests.insert(cached.interests.end(), interests.begin(), interests.end());
     if (UserManager* manager = UserManager::instance()) {
         cached.providerIndex = manager->providerIndex;
         if (manager->isGuestOrientedBuild)
@@ -54,6 +82,24 @@ void AWSUserInterestsPostData::AddToCachedInterests(const Player::Obsole::UserIn
             cached.userEmail = *email;
     }
     IO::Preferences& preferences = IO::Preferences::Current();
+    preferences.SetString(StoredInterestsPref, IO::Json::Write(cached, IO::JsonStyle::Compact));
+    preferences.Save();
+}
+
+void AWSUserInterestsPostData::RemoveFromCachedInterests(std::span<const Player::Obsole::UserInterest> interests) {
+    IO::Preferences& preferences = IO::Preferences::Current();
+    if (!preferences.HasKey(StoredInterestsPref))
+        return;
+    AWSUserInterestsPostData cached = GetCachedInterests();
+    for (const auto& interest : interests) {
+        const auto found = std::find(cached.interests.begin(), cached.interests.end(), interest);
+        if (found != cached.interests.end())
+            cached.interests.erase(found);
+    }
+    if (cached.interests.empty()) {
+        ClearCachedInterests();
+        return;
+    }
     preferences.SetString(StoredInterestsPref, IO::Json::Write(cached, IO::JsonStyle::Compact));
     preferences.Save();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct UserInterest {
     UserInterest(std::string experience, std::string video);
 
     const std::string& UserTimeStamp() const { return userTimeStamp_; }
+
+    // The same mark: names and time stamp alike.
+    bool operator==(const UserInterest&) const = default;
 
     template <class V>
     void Visit(V&& v) {
@@ -48,10 +52,20 @@ struct AWSUserInterestsPostData {
         v("interests", interests);
     }
 
+    // The post of these interests for the viewer of now: the guest's e-mail in a guest-oriented
+    // build (which empties the guest's basket), else the signed-in user's; and the provider.
+    static AWSUserInterestsPostData FromInterests(std::vector<Player::Obsole::UserInterest> interests);
+    // A copy whose address is withheld, for logging the JSON form.
+    AWSUserInterestsPostData ForLog() const;
+
     // The cached record; an absent key, or a text that does not read (logged), is an empty one.
     static AWSUserInterestsPostData GetCachedInterests();
-    // Appends the interest to the cached record, with the e-mail and provider of now.
+    // Appends the interests to the cached record, with the e-mail and provider of now.
     static void AddToCachedInterests(const Player::Obsole::UserInterest& interest);
+    static void AddToCachedInterests(std::span<const Player::Obsole::UserInterest> interests);
+    // Takes each of these interests out of the cache once (what a server accepted), leaving
+    // any cached since; an emptied cache removes the key.
+    static void RemoveFromCachedInterests(std::span<const Player::Obsole::UserInterest> interests);
     static void ClearCachedInterests();
 };
 

@@ -6,6 +6,7 @@
 #include "accounts/TextValidation.h"
 #include "accounts/UserCreds.h"
 #include "accounts/UserInterest.h"
+#include "accounts/interests/AWSHandler.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -107,8 +108,13 @@ void UserManager::UserInterested(const std::string& experienceName, const std::s
         guestUserBasket.push_back(experienceName);
         return;
     }
-    // The interests uploader takes pending interests from this cache.
-    AWSUserInterestsPostData::AddToCachedInterests(Player::Obsole::UserInterest(experienceName, videoName));
+    const Player::Obsole::UserInterest interest(experienceName, videoName);
+    if (AWSHandler* uploader = AWSHandler::instance()) {
+        uploader->SubmitInterest(interest, {});
+        return;
+    }
+    // Without an uploader yet the interest waits in the cache it resends from.
+    AWSUserInterestsPostData::AddToCachedInterests(interest);
 }
 
 }  // namespace Lumo

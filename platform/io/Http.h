@@ -124,6 +124,9 @@ public:
     const std::string& StatusLine() const { return statusLine_; }
     // The value of a response header (names compare case-insensitively); empty when absent.
     std::string GetResponseHeader(std::string_view name) const;
+    // Every header of the answer as the server sent it (name and value trimmed), in order, a
+    // repeated name once per line; empty before the answer.
+    const Fields& ResponseHeaders() const { return responseHeaders_; }
 
     // Whether the transfer itself failed: no connection, DNS, TLS, a connection cut before the
     // announced end, or an abort. HTTP error statuses are answers, not network errors.

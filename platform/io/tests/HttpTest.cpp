@@ -11,6 +11,7 @@
 
 #include "platform/io/HttpClient.h"
 #include "platform/testing/ContentStore.h"
+#include "platform/testing/PostRecorder.h"
 #include "platform/testing/TempDir.h"
 
 namespace {
@@ -323,6 +324,39 @@ TEST(HttpBodyTest, FormPostsAndRawPutsCarryTheirBodyAndContentType) {
     EXPECT_EQ(post->Text(), "POST text/plain  raw");
     EXPECT_EQ(put->ResponseCode(), 200);
     EXPECT_EQ(completions, 1);
+}
+
+TEST(HttpBodyTest, JsonPostsCarryTheirHeadersAndTheAnswerKeepsEveryHeaderInOrder) {
+    Lumo::Testing::PostRecorder peer;
+    Lumo::Testing::PostRecorder::Reply reply;
+    reply.status = 202;
+    reply.headers = {{"X-Error-Code", "quota"}, {"X-Trace", "one"}, {"X-Trace", "two"}};
+    reply.body = "taken";
+    peer.SetReply(reply);
+
+    const std::string body = R"({"Email":"\u00e9@x.org","Interests":["Caf\u00e9"]})";
+    auto post = HttpRequest::Post(peer.Url("/interests"), body, "application/json");
+    post->SetRequestHeader("Content-Type", "application/json");
+    EXPECT_TRUE(post->ResponseHeaders().empty()) << "no answer yet";
+    post->Send();
+    ASSERT_TRUE(PumpUntilDone(*post));
+
+    ASSERT_EQ(peer.RequestCount(), 1u);
+    const auto sent = peer.Requests()[0];
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.path, "/interests");
+    EXPECT_EQ(sent.body, body);
+    EXPECT_EQ(sent.Header("content-type"), "application/json");
+
+    EXPECT_EQ(post->ResponseCode(), 202);
+    EXPECT_EQ(post->Text(), "taken");
+    std::vector<std::pair<std::string, std::string>> ours;
+    for (const auto& header : post->ResponseHeaders()) {
+        if (header.first.starts_with("X-"))
+            ours.push_back(header);
+    }
+    EXPECT_EQ(ours, reply.headers) << "a repeated name once per line, in the order sent";
+    EXPECT_EQ(post->GetResponseHeader("x-trace"), "one");
 }
 
 }  // namespace

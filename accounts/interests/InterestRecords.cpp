@@ -1,0 +1,39 @@
+#include "accounts/interests/InterestsLog.h"
+#include "accounts/interests/SingleUserInterests.h"
+#include "accounts/interests/SingleUserInterestsDemo.h"
+#include "platform/io/Json.h"
+
+namespace Lumo::Interests {
+
+std::string SingleUserInterests::ToString() const {
+    std::string names;
+    for (const std::string& name : Interests) {
+        if (!names.empty())
+            names += ",";
+        names += name;
+    }
+    return "SingleUserInterests-UserEmail:" + WithheldAddress(Email) + " Interests:" + names;
+}
+
+SingleUserInterests SingleUserInterests::ForLog() const {
+    SingleUserInterests copy = *this;
+    copy.Email = WithheldAddress(Email);
+    return copy;
+}
+
+SingleUserInterestsDemo SingleUserInterestsDemo::FromJson(std::string_view json) {
+    SingleUserInterestsDemo record = IO::Json::Parse<SingleUserInterestsDemo>(json);
+    record.DeviceId = -1;
+    record.AppName.clear();
+    record.Location.clear();
+    return record;
+}
+
+SingleUserInterestsDemo SingleUserInterestsDemo::ForLog() const {
+    SingleUserInterestsDemo copy = *this;
+    copy.Email = WithheldAddress(Email);
+    copy.DeviceId = -1;
+    return copy;
+}
+
+}  // namespace Lumo::Interests
