@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "delivery/CachedFileCheck.h"
+#include "delivery/LoggedUrl.h"
 #include "platform/io/FileUrl.h"
 #include "platform/io/Files.h"
 #include "platform/io/Http.h"
@@ -217,9 +218,13 @@ std::optional<MediaProblem> MediaProbe::ProbeRemote(const std::string& url) {
     std::string decodeProblem = Cache::CheckMediaFile(file);
     std::error_code ec;
     std::filesystem::remove(file, ec);
-    if (!decodeProblem.empty())
-        return Undecodable(decodeProblem);
-    return std::nullopt;
+    if (decodeProblem.empty())
+        return std::nullopt;
+    // The decoders name the file they read; the author knows it by its URL.
+    const std::string shown = Cache::UrlForLog(url);
+    for (size_t at = decodeProblem.find(file); at != std::string::npos; at = decodeProblem.find(file, at + shown.size()))
+        decodeProblem.replace(at, file.size(), shown);
+    return Undecodable(decodeProblem);
 }
 
 std::string MediaProbe::FetchWhole(const std::string& url, const std::string& extension,
