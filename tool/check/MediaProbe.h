@@ -12,6 +12,7 @@
 // probed where it lies. Each location is probed once per run.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
