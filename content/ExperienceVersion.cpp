@@ -47,14 +47,24 @@ void CheckAndUpdateExperienceToolVersion(Experience& experience, float controlle
     experience.toolVersion = controllerToolVersion;
 }
 
-bool IsTeleportationPin(const Experience& experience, const GazableModel& model) {
-    std::int32_t kind = model.gazableType;
-    if (experience.toolVersion <= kLastCombinedNumbering && model.toolVersion <= kLastCombinedNumbering) {
+bool UsesCombinedNumbering(const Experience& experience, const GazableModel& model) {
+    return experience.toolVersion <= kLastCombinedNumbering && model.toolVersion <= kLastCombinedNumbering;
+}
+
+std::optional<std::int32_t> CurrentPinKind(const Experience& experience, const GazableModel& model) {
+    const std::int32_t kind = model.gazableType;
+    if (UsesCombinedNumbering(experience, model)) {
         if (kind < 0 || kind >= static_cast<std::int32_t>(std::size(kFromOldType)))
-            return false;
-        kind = kFromOldType[kind].gazableType;
+            return std::nullopt;
+        return kFromOldType[kind].gazableType;
     }
-    return kind == 0;
+    if (kind < 0 || kind >= kPinKindCount)
+        return std::nullopt;
+    return kind;
+}
+
+bool IsTeleportationPin(const Experience& experience, const GazableModel& model) {
+    return CurrentPinKind(experience, model) == 0;
 }
 
 }  // namespace Lumo

@@ -5,6 +5,9 @@
 // memory only, the file changes when the experience is saved again.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "content/Experience.h"
 #include "content/GazableModel.h"
 
@@ -27,6 +30,18 @@ void CheckAndUpdateExperienceToolVersion(Experience& experience, float controlle
 // unchanged.
 void ChangePinsVersion(GazableModel& model, float controllerToolVersion,
                        float v1PlayerDistance = kDefaultV1PlayerDistance);
+
+// The pin kinds of the current numbering: teleportation, info and experience pins.
+inline constexpr std::int32_t kPinKindCount = 3;
+
+// Whether the pin's gazableType is still a number of format 4.0 and earlier, which the
+// migration above rewrites before the pin is placed.
+bool UsesCombinedNumbering(const Experience& experience, const GazableModel& model);
+
+// The pin's kind in the current numbering (0 teleportation, 1 info, 2 experience), read in the
+// numbering the pin has now (before or after the migration above); none when the number names
+// no kind there.
+std::optional<std::int32_t> CurrentPinKind(const Experience& experience, const GazableModel& model);
 
 // Whether the pin leads to another set of the experience, read in the numbering the pin has now
 // (before or after the migration above).

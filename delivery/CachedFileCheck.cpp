@@ -31,33 +31,58 @@ std::uint64_t BigEndian(const unsigned char* bytes, int count) {
     return value;
 }
 
-std::string CheckEbmlSignature(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char signature[4] = {};
-    if (!in.read(reinterpret_cast<char*>(signature), 4) || BigEndian(signature, 4) != 0x1A45DFA3)
+}  // namespace
+
+std::string CheckEbmlSignature(const unsigned char* firstBytes, std::size_t count) {
+    if (count < 4 || BigEndian(firstBytes, 4) != 0x1A45DFA3)
         return "not a Matroska or WebM file";
     return {};
 }
 
+namespace {
+
+enum class MediaKind { Other, Picture, Sound, Mp4, Matroska };
+
+MediaKind MediaKindOf(const std::string& name) {
+    const std::string extension = Extension(name);
+    if (extension == ".png" || extension == ".jpg" || extension == ".jpeg")
+        return MediaKind::Picture;
+    if (extension == ".ogg" || extension == ".oga" || extension == ".wav" || extension == ".flac" ||
+        extension == ".mp3")
+        return MediaKind::Sound;
+    if (extension == ".mp4" || extension == ".m4v" || extension == ".mov")
+        return MediaKind::Mp4;
+    if (extension == ".webm" || extension == ".mkv")
+        return MediaKind::Matroska;
+    return MediaKind::Other;
+}
+
 }  // namespace
 
-std::string CheckMp4Structure(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "cannot be opened";
-    const std::uint64_t size = static_cast<std::uint64_t>(IO::Files::FileLength(path));
+bool IsMp4Name(const std::string& name) {
+    return MediaKindOf(name) == MediaKind::Mp4;
+}
+
+bool IsMatroskaName(const std::string& name) {
+    return MediaKindOf(name) == MediaKind::Matroska;
+}
+
+bool IsCheckedMediaName(const std::string& name) {
+    return MediaKindOf(name) != MediaKind::Other;
+}
+
+std::string CheckMp4Boxes(std::uint64_t size, const ReadBytesAt& read) {
     std::uint64_t at = 0;
     bool first = true;
     bool movie = false;
     while (at < size) {
         unsigned char header[16] = {};
-        in.seekg(static_cast<std::streamoff>(at));
-        if (size - at < 8 || !in.read(reinterpret_cast<char*>(header), 8))
+        if (size - at < 8 || read(at, header, 8) != 8)
             return "truncated: a box header at byte " + std::to_string(at) + " is cut off";
         const std::string type(reinterpret_cast<const char*>(header + 4), 4);
         std::uint64_t boxSize = BigEndian(header, 4);
         if (boxSize == 1) {
-            if (size - at < 16 || !in.read(reinterpret_cast<char*>(header + 8), 8))
+            if (size - at < 16 || read(at + 8, header + 8, 8) != 8)
                 return "truncated: a box header at byte " + std::to_string(at) + " is cut off";
             boxSize = BigEndian(header + 8, 8);
             if (boxSize < 16)
@@ -83,6 +108,50 @@ std::string CheckMp4Structure(const std::string& path) {
     return {};
 }
 
+std::string CheckMp4Structure(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "cannot be opened";
+    const std::uint64_t size = static_cast<std::uint64_t>(IO::Files::FileLength(path));
+    return CheckMp4Boxes(size, [&in](std::uint64_t offset, unsigned char* out, std::size_t count) -> std::size_t {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(offset));
+        in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
+        return static_cast<std::size_t>(in.gcount());
+    });
+}
+
+std::string CheckMediaFile(const std::string& path) {
+    std::string problem;
+    switch (MediaKindOf(path)) {
+        case MediaKind::Picture: {
+            const IO::DecodedImage image = IO::LoadImageFile(path);
+            problem = image.error;
+            break;
+        }
+        case MediaKind::Sound: {
+            Media::AudioClip clip;
+            clip.path = path;
+            if (!Media::DecodeInto(clip, problem) && problem.empty())
+                problem = "it cannot be decoded";
+            break;
+        }
+        case MediaKind::Mp4:
+            problem = CheckMp4Structure(path);
+            break;
+        case MediaKind::Matroska: {
+            std::ifstream in(path, std::ios::binary);
+            unsigned char signature[4] = {};
+            in.read(reinterpret_cast<char*>(signature), 4);
+            problem = CheckEbmlSignature(signature, static_cast<std::size_t>(in.gcount()));
+            break;
+        }
+        case MediaKind::Other:
+            break;
+    }
+    return problem.empty() ? problem : "does not decode: " + problem;
+}
+
 std::string CheckCachedFile(const std::string& cachePath) {
     if (!CacheUtils::CacheFileExists(cachePath))
         return IO::Files::Exists(cachePath + FileDownloadPartial::kPartialSuffix)
@@ -92,28 +161,7 @@ std::string CheckCachedFile(const std::string& cachePath) {
         return "incomplete: its flush to disk did not finish";
     if (IO::Files::Exists(cachePath + FileDownloadPartial::kPartialSuffix))
         return "incomplete: a newer download of it is unfinished";
-
-    const std::string extension = Extension(cachePath);
-    if (extension == ".png" || extension == ".jpg" || extension == ".jpeg") {
-        const IO::DecodedImage image = IO::LoadImageFile(cachePath);
-        return image.ok() ? std::string() : "does not decode: " + image.error;
-    }
-    if (extension == ".ogg" || extension == ".oga" || extension == ".wav" || extension == ".flac" ||
-        extension == ".mp3") {
-        Media::AudioClip clip;
-        clip.path = cachePath;
-        std::string error;
-        return Media::DecodeInto(clip, error) ? std::string() : "does not decode: " + error;
-    }
-    if (extension == ".mp4" || extension == ".m4v" || extension == ".mov") {
-        const std::string problem = CheckMp4Structure(cachePath);
-        return problem.empty() ? problem : "does not decode: " + problem;
-    }
-    if (extension == ".webm" || extension == ".mkv") {
-        const std::string problem = CheckEbmlSignature(cachePath);
-        return problem.empty() ? problem : "does not decode: " + problem;
-    }
-    return {};
+    return CheckMediaFile(cachePath);
 }
 
 }  // namespace Lumo::Cache

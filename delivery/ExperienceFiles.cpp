@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "content/ExperienceVersion.h"
 #include "delivery/CacheUtils.h"
 #include "platform/core/Log.h"
 #include "platform/io/Url.h"
@@ -14,40 +15,58 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-class FileList {
-public:
-    void Add(ExperienceFile::Kind kind, const std::string& url, const std::string& setName) {
-        if (url.empty() || !seen_.insert(url).second)
-            return;
-        files_.push_back(ExperienceFile{kind, url, setName});
-    }
-    std::vector<ExperienceFile> Take() { return std::move(files_); }
-
-private:
-    std::vector<ExperienceFile> files_;
-    std::set<std::string> seen_;
-};
+void Name(std::vector<FileNaming>& namings, FileNaming naming) {
+    if (!naming.url.empty())
+        namings.push_back(std::move(naming));
+}
 
 }  // namespace
 
-std::vector<ExperienceFile> FilesOfExperience(const Experience& experience) {
+std::vector<FileNaming> FileNamingsOfExperience(const Experience& experience) {
     using Kind = ExperienceFile::Kind;
-    FileList list;
-    for (const VideoSet& set : experience.videoSets) {
-        list.Add(Kind::Video, set.onlineVideoURL, set.videoName);
-        list.Add(Kind::AltVideo, set.onlineAltVideoURL, set.videoName);
-        list.Add(Kind::Narration, set.onlineAccompanimentURL, set.videoName);
+    std::vector<FileNaming> namings;
+    const auto& sets = experience.videoSets;
+    for (size_t s = 0; s < sets.size(); ++s) {
+        const int set = static_cast<int>(s);
+        const std::string& name = sets[s].videoName;
+        Name(namings, {Kind::Video, sets[s].onlineVideoURL, "onlineVideoURL", set, -1, name});
+        Name(namings, {Kind::AltVideo, sets[s].onlineAltVideoURL, "onlineAltVideoURL", set, -1, name});
+        Name(namings, {Kind::Narration, sets[s].onlineAccompanimentURL, "onlineAccompanimentURL", set, -1, name});
     }
-    list.Add(Kind::Picture, experience.iconURL, {});
-    list.Add(Kind::Picture, experience.screenshotURL, {});
-    for (const VideoSet& set : experience.videoSets) {
-        for (const GazableModel& pin : set.gazableModels) {
+    Name(namings, {Kind::Picture, experience.iconURL, "iconURL", -1, -1, {}});
+    Name(namings, {Kind::Picture, experience.screenshotURL, "screenshotURL", -1, -1, {}});
+    for (size_t s = 0; s < sets.size(); ++s) {
+        const auto& pins = sets[s].gazableModels;
+        for (size_t p = 0; p < pins.size(); ++p) {
             // Teleportation pins name no file; info pins a picture or a clip, experience pins an icon.
-            if (pin.gazableType != static_cast<int>(GazableType::Pin))
-                list.Add(Kind::PinMedia, pin.customUrl, set.videoName);
+            if (!IsTeleportationPin(experience, pins[p]))
+                Name(namings, {Kind::PinMedia, pins[p].customUrl, "customUrl", static_cast<int>(s),
+                               static_cast<int>(p), sets[s].videoName});
         }
     }
-    return list.Take();
+    return namings;
+}
+
+std::vector<FileNaming> FileNamingsOfPlaylist(const Player::LumoPlayList& playlist) {
+    using Kind = ExperienceFile::Kind;
+    std::vector<FileNaming> namings;
+    Name(namings, {Kind::Picture, playlist.iconURL, "iconURL", -1, -1, {}});
+    const auto& entries = playlist.experienceSets;
+    for (size_t e = 0; e < entries.size(); ++e) {
+        Name(namings, {Kind::Picture, entries[e].screenshotURL, "screenshotURL", static_cast<int>(e), -1, {}});
+        Name(namings, {Kind::Picture, entries[e].iconURL, "iconURL", static_cast<int>(e), -1, {}});
+    }
+    return namings;
+}
+
+std::vector<ExperienceFile> FilesOfExperience(const Experience& experience) {
+    std::vector<ExperienceFile> files;
+    std::set<std::string> seen;
+    for (FileNaming& naming : FileNamingsOfExperience(experience)) {
+        if (seen.insert(naming.url).second)
+            files.push_back(ExperienceFile{naming.kind, std::move(naming.url), std::move(naming.setName)});
+    }
+    return files;
 }
 
 bool IsWellFormedAbsoluteUrl(const std::string& url) {

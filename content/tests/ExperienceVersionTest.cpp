@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "platform/io/Json.h"
 
@@ -151,6 +153,40 @@ TEST(ExperienceVersionTest, AMigratedAndSavedExperienceReadsBackWithTheSamePosit
     CheckAndUpdateExperienceToolVersion(again, 4.1f, 70);
     EXPECT_EQ(again, experience);
     EXPECT_EQ(again.videoSets[0].gazableModels[0].initialPosition, (Lumo::Vector3{0, 0, 70}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExperienceVersionTest, CurrentPinKindReadsEachPinInTheNumberingItHas) {
+    struct Case {
+        float experienceVersion;
+        float pinVersion;
+        std::int32_t gazableType;
+        std::optional<std::int32_t> kind;
+    };
+    const Case cases[] = {
+        {4.1f, 4.1f, 0, 0}, {4.1f, 4.1f, 1, 1}, {4.1f, 4.1f, 2, 2}, {4.1f, 4.1f, 3, std::nullopt},
+        {4.1f, 4.1f, -1, std::nullopt},
+        // A newer experience is read in the current numbering, whatever its pins say.
+        {4.1f, 1.0f, 4, std::nullopt},
+        {4.0f, 4.0f, 3, 0}, {4.0f, 1.0f, 4, 0}, {4.0f, 4.0f, 2, 2}, {4.0f, 4.0f, 5, std::nullopt},
+        {4.0f, 4.0f, -1, std::nullopt},
+        // A pin of an old experience already renumbered.
+        {4.0f, 4.1f, 3, std::nullopt}, {4.0f, 4.1f, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.experienceVersion) + " " + std::to_string(c.pinVersion) + " " +
+                     std::to_string(c.gazableType));
+        Experience experience;
+        experience.toolVersion = c.experienceVersion;
+        GazableModel pin;
+        pin.toolVersion = c.pinVersion;
+        pin.gazableType = c.gazableType;
+        EXPECT_EQ(Lumo::CurrentPinKind(experience, pin), c.kind);
+        EXPECT_EQ(Lumo::IsTeleportationPin(experience, pin), c.kind == 0);
+    }
 }
 
 }  // namespace

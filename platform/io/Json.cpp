@@ -16,6 +16,91 @@ void ThrowIfTooLarge(std::uintmax_t size, std::size_t maxBytes) {
         throw JsonError("JSON text is larger than " + std::to_string(maxBytes) + " bytes");
 }
 
+namespace {
+
+namespace ondemand = simdjson::ondemand;
+
+// Reads every value below `value`, so the on-demand parser meets the fault wherever it lies.
+simdjson::error_code ReadEveryValue(ondemand::value value) {
+    ondemand::json_type type;
+    if (auto error = value.type().get(type))
+        return error;
+    switch (type) {
+        case ondemand::json_type::object: {
+            ondemand::object object;
+            if (auto error = value.get_object().get(object))
+                return error;
+            for (auto field : object) {
+                ondemand::value member;
+                if (auto error = field.value().get(member))
+                    return error;
+                if (auto error = ReadEveryValue(member))
+                    return error;
+            }
+            return simdjson::SUCCESS;
+        }
+        case ondemand::json_type::array: {
+            ondemand::array array;
+            if (auto error = value.get_array().get(array))
+                return error;
+            for (auto element : array) {
+                ondemand::value item;
+                if (auto error = element.get(item))
+                    return error;
+                if (auto error = ReadEveryValue(item))
+                    return error;
+            }
+            return simdjson::SUCCESS;
+        }
+        case ondemand::json_type::number:
+            return value.get_double().error();
+        case ondemand::json_type::string:
+            return value.get_string().error();
+        case ondemand::json_type::boolean:
+            return value.get_bool().error();
+        case ondemand::json_type::null:
+            return value.is_null().error();
+    }
+    return simdjson::SUCCESS;
+}
+
+}  // namespace
+
+std::optional<TextLocation> LocateSyntaxError(std::string_view text, std::size_t maxBytes) {
+    if (text.size() > maxBytes)
+        return std::nullopt;
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    // The tree parser that reads records says what is wrong but not where; the on-demand one
+    // keeps its place in the text when it stops.
+    ondemand::parser parser;
+    const simdjson::padded_string padded(text);
+    ondemand::document document;
+    if (parser.iterate(padded).get(document) != simdjson::SUCCESS)
+        return std::nullopt;
+    ondemand::value root;
+    simdjson::error_code error = document.get_value().get(root);
+    if (error == simdjson::SUCCESS)
+        error = ReadEveryValue(root);
+    if (error == simdjson::SUCCESS)
+        return std::nullopt;
+    const char* at = nullptr;
+    if (document.current_location().get(at) != simdjson::SUCCESS || at < padded.data() ||
+        at > padded.data() + padded.size())
+        return std::nullopt;
+    TextLocation location{1, 1};
+    for (const char* c = padded.data(); c < at; ++c) {
+        if (*c == '\n') {
+            ++location.line;
+            location.column = 1;
+        } else if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) {
+            // Continuation bytes belong to the character before them.
+            ++location.column;
+        }
+    }
+    return location;
+}
+
 }  // namespace Lumo::IO::Json
 
 namespace Lumo::IO::Json::detail {

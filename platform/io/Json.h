@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -352,6 +353,32 @@ T Parse(std::string_view text, std::size_t maxBytes = kDefaultMaxBytes) {
     ParseInto(text, record, maxBytes);
     return record;
 }
+
+// A parsed value, for code that looks at the shape of a text rather than read it into a record
+// (the tour linter finds the nulls the reader leaves out of lists this way). Valid only inside
+// the call of Inspect that hands it over.
+using Node = detail::Node;
+
+// Parses the text as Parse does (size cap, byte order mark, malformed text and a root that is
+// not an object raise JsonError) and hands the root object to inspect.
+template <class F>
+void Inspect(std::string_view text, F&& inspect, std::size_t maxBytes = kDefaultMaxBytes) {
+    using Inspector = std::remove_reference_t<F>;
+    detail::ParseRoot(
+        text, maxBytes, [](const detail::Node& root, void* f) { (*static_cast<Inspector*>(f))(root); },
+        const_cast<void*>(static_cast<const void*>(&inspect)));
+}
+
+// Where a malformed text goes wrong: line and column (in characters), both counted from 1.
+struct TextLocation {
+    std::size_t line = 0;
+    std::size_t column = 0;
+};
+
+// For a text that does not parse, the place at which the parser gave up, when it can tell one;
+// none for a text that parses and for faults without a place (a string that is never closed,
+// text after the root value). Only for messages: it parses the text once more, value by value.
+std::optional<TextLocation> LocateSyntaxError(std::string_view text, std::size_t maxBytes = kDefaultMaxBytes);
 
 template <class T>
 std::string Write(const T& record, JsonStyle style) {

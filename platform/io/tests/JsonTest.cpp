@@ -483,4 +483,42 @@ TEST(JsonTest, StringsAreEscapedPerStyle) {
     }
 }
 
+TEST(JsonTest, LocateSyntaxErrorPlacesTheFaultByLineAndCharacter) {
+    using Lumo::IO::Json::LocateSyntaxError;
+    struct Case {
+        std::string text;
+        size_t line;
+        size_t column;
+    };
+    const Case cases[] = {
+        {"{\n  \"a\": 1\n  \"b\": 2\n}", 3, 3},
+        {"{\"a\": [1, 2,, 3]}", 1, 13},
+        {"{\"a\": tru}", 1, 7},
+        {"{\n\"a\": 1,\n}", 3, 1},
+        // Columns count characters, not bytes; a byte order mark is no character.
+        {"\xEF\xBB\xBF{\"\xC3\xA9t\xC3\xA9\": x}", 1, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto at = LocateSyntaxError(c.text);
+        ASSERT_TRUE(at.has_value());
+        EXPECT_EQ(at->line, c.line);
+        EXPECT_EQ(at->column, c.column);
+    }
+    // Well-formed text has no fault, and a string never closed has no place the parser names.
+    EXPECT_FALSE(LocateSyntaxError(R"({"a": [1, {"b": null}]})").has_value());
+    EXPECT_FALSE(LocateSyntaxError(R"({"a": "open)").has_value());
+}
+
+TEST(JsonTest, InspectHandsOverTheRootAndRaisesLikeParse) {
+    size_t members = 0;
+    Lumo::IO::Json::Inspect(R"({"a": 1, "b": [null]})", [&](const Lumo::IO::Json::Node& root) {
+        auto count = [&](std::string_view, const Lumo::IO::Json::Node&) { ++members; };
+        root.ForEachMember(count);
+    });
+    EXPECT_EQ(members, 2u);
+    EXPECT_THROW(Lumo::IO::Json::Inspect("[1]", [](const Lumo::IO::Json::Node&) {}), JsonError);
+    EXPECT_THROW(Lumo::IO::Json::Inspect("{", [](const Lumo::IO::Json::Node&) {}), JsonError);
+}
+
 }  // namespace
