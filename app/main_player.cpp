@@ -8,6 +8,7 @@
 
 #include "app/CacheCommand.h"
 #include "app/HeadlessRun.h"
+#include "app/MenuScene.h"
 #include "app/PlayerSettings.h"
 #include "platform/core/Log.h"
 
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     cache->add_option("url", cacheOptions.url, "experience (.lumo) or playlist (.lumopl) URL");
     cache->add_flag("--check", cacheOptions.check, "verify the cached files (present, complete, decodable)");
     cache->add_flag("--verbose", cacheOptions.verbose, "show the log on stderr");
+    CLI::App* menu = cli.add_subcommand("menu", "open the operator's menus: pick experiences, download their content");
+    bool softwareCursor = false;
+    menu->add_flag("--cursor", softwareCursor, "drive the menus with the software cursor");
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
@@ -55,6 +59,13 @@ int main(int argc, char** argv) {
         cacheOptions.progressBar = ::isatty(STDOUT_FILENO) == 1;
         Lumo::App::InstallCacheInterruptHandler();
         return Lumo::App::RunCacheCommand(*settings, cacheOptions, std::cout);
+    }
+    if (menu->parsed()) {
+        const int code = Lumo::App::RunMenuWindowed(*settings, {.softwareCursor = softwareCursor}, error);
+        if (code >= 0)
+            return code;
+        std::cerr << "lumo-player: the menus need a window: " << error << "\n";
+        return 2;
     }
     Lumo::App::HeadlessRunOptions options;
     options.steps = Lumo::App::DemoSteps();
