@@ -33,6 +33,8 @@ constexpr Vector2 kField{520, 56};
 constexpr Vector2 kWide{520, 56};
 constexpr Vector2 kHalf{250, 56};
 constexpr Vector2 kInfo{720, 44};
+// The middle of every screen is left empty: the gaze rests there when the viewer looks
+// straight ahead, and a control there would fill its dwell unasked.
 
 // Keeps a button interactable only while every check of its form passes and no call of the form
 // is waiting for its answer.
@@ -132,16 +134,16 @@ Menus::MenuStateManager& Menu(SceneObject& holder, const std::string& name, cons
 void BuildLogin(Engine& engine, SceneObject& screen, Menus::AuthUI& auth, SignInScreens::Login& out) {
     Dialog(engine, screen);
     Title(engine, screen, "Sign in");
-    out.email = &InputField(engine, screen, "Email", "E-mail", {0, 150}, kField, UI::ContentType::EmailAddress);
-    out.password = &InputField(engine, screen, "Password", "Password", {0, 75}, kField, UI::ContentType::Password);
+    out.email = &InputField(engine, screen, "Email", "E-mail", {0, 175}, kField, UI::ContentType::EmailAddress);
+    out.password = &InputField(engine, screen, "Password", "Password", {0, 105}, kField, UI::ContentType::Password);
     auto& login = screen.AddComponent<Menus::LoginUI>();
     Menus::LoginUI* target = &login;
-    out.signIn = &Button(engine, screen, "SignIn", "Sign in", {0, -10}, kWide, [target] { target->OnClickLoginLocal(); });
-    out.guest = &Button(engine, screen, "Guest", "Continue as guest", {0, -90}, kWide,
+    out.signIn = &Button(engine, screen, "SignIn", "Sign in", {0, -55}, kWide, [target] { target->OnClickLoginLocal(); });
+    out.guest = &Button(engine, screen, "Guest", "Continue as guest", {0, -125}, kWide,
                         [target] { target->OnClickContinueAsGuest(); });
-    out.createAccount = &Button(engine, screen, "CreateAccount", "Create an account", {-135, -180}, kHalf,
+    out.createAccount = &Button(engine, screen, "CreateAccount", "Create an account", {-135, -200}, kHalf,
                                 [] { Menus::MenuToState(Menus::kAuthMenu, kAuthRegisterState); });
-    out.forgotPassword = &Button(engine, screen, "ForgotPassword", "Forgot password?", {135, -180}, kHalf,
+    out.forgotPassword = &Button(engine, screen, "ForgotPassword", "Forgot password?", {135, -200}, kHalf,
                                  [] { Menus::MenuToState(Menus::kAuthMenu, kAuthForgotPasswordState); });
     login.authUI = &auth;
     login.emailInput = out.email;
@@ -158,8 +160,8 @@ void BuildWelcomeBack(Engine& engine, SceneObject& screen, Menus::AuthUI& auth, 
     welcome.authUI = &auth;
     welcome.userNameText = out.userName;
     Menus::WelcomeBackUI* target = &welcome;
-    out.continueButton = &Button(engine, screen, "Continue", "Continue", {0, 0}, kWide, [target] { target->OnClickContinue(); });
-    out.logout = &Button(engine, screen, "Logout", "Sign out", {0, -90}, kWide, [target] { target->OnClickLogout(); });
+    out.continueButton = &Button(engine, screen, "Continue", "Continue", {0, -60}, kWide, [target] { target->OnClickContinue(); });
+    out.logout = &Button(engine, screen, "Logout", "Sign out", {0, -140}, kWide, [target] { target->OnClickLogout(); });
     out.screen = &welcome;
 }
 
@@ -188,11 +190,11 @@ void BuildRegistration(Engine& engine, SceneObject& root, SignInScreens& out) {
     Feeds(*r.email, sender, &Menus::RegistrationInfoSender::SetEmailCache);
     auto& verifier = emailStep.AddComponent<Menus::EmailVerifier>();
     Menus::EmailVerifier* verifierTarget = &verifier;
-    r.verifyEmail = &Button(engine, emailStep, "Verify", "Check e-mail", {-135, 10}, kHalf,
+    r.verifyEmail = &Button(engine, emailStep, "Verify", "Check e-mail", {-135, -60}, kHalf,
                             [verifierTarget] { verifierTarget->OnClickVerify(); });
-    UI::Button& emailNext = Button(engine, emailStep, "Next", "Next", {135, 10}, kHalf,
+    UI::Button& emailNext = Button(engine, emailStep, "Next", "Next", {135, -60}, kHalf,
                                    [] { Menus::AdvanceMenu(Menus::kRegistrationMenu); });
-    UI::Text& emailInfo = Info(engine, emailStep, {0, -70});
+    UI::Text& emailInfo = Info(engine, emailStep, {0, -130});
     verifier.registrationInfoSender = &sender;
     verifier.myMenuStateManager = Menus::kRegistrationMenu;
     verifier.emailInput = r.email;
@@ -210,15 +212,15 @@ void BuildRegistration(Engine& engine, SceneObject& root, SignInScreens& out) {
     Dialog(engine, detailsStep);
     SceneObject& form = Screen(engine, detailsStep, "Form");
     Title(engine, form, "Your details");
-    r.nickname = &InputField(engine, form, "Nickname", "Nickname", {0, 150}, kField);
-    r.password = &InputField(engine, form, "Password", "Password: 6 or more letters and digits", {0, 80}, kField,
+    r.nickname = &InputField(engine, form, "Nickname", "Nickname", {0, 185}, kField);
+    r.password = &InputField(engine, form, "Password", "Password: 6 or more letters and digits", {0, 120}, kField,
                              UI::ContentType::Password);
-    r.confirmation = &InputField(engine, form, "Confirmation", "The password again", {0, 10}, kField,
+    r.confirmation = &InputField(engine, form, "Confirmation", "The password again", {0, 55}, kField,
                                  UI::ContentType::Password);
     Feeds(*r.nickname, sender, &Menus::RegistrationInfoSender::SetNickNameCache);
     Feeds(*r.password, sender, &Menus::RegistrationInfoSender::SetPasswordCache);
     Menus::RegistrationInfoSender* senderTarget = &sender;
-    r.registerButton = &Button(engine, form, "Register", "Register", {0, -75}, kWide, {});
+    r.registerButton = &Button(engine, form, "Register", "Register", {0, -60}, kWide, {});
     auto registerGate = std::make_shared<FormGate>(*r.registerButton, 3);
     // The click marks the form busy until the answer, so a second click cannot send it twice.
     r.registerButton->onClick.Add([senderTarget, registerGate] {
@@ -232,14 +234,14 @@ void BuildRegistration(Engine& engine, SceneObject& root, SignInScreens& out) {
     Gated(password, registerGate, 1);
     Gated(confirmation, registerGate, 2);
     PasswordPair(password, confirmation, *r.confirmation);
-    r.detailsInfo = &Info(engine, form, {0, -145});
+    r.detailsInfo = &Info(engine, form, {0, -130});
     ShowsAnswers(sender.onReceivedRegistrationResponse, *r.detailsInfo);
 
     SceneObject& failed = Screen(engine, detailsStep, "RegistrationFailed");
     Title(engine, failed, "Registration failed");
     r.failedInfo = &Info(engine, failed, {0, 100});
     ShowsAnswers(sender.onReceivedRegistrationResponse, *r.failedInfo);
-    r.tryAgain = &Button(engine, failed, "TryAgain", "Try again", {0, 0}, kWide,
+    r.tryAgain = &Button(engine, failed, "TryAgain", "Try again", {0, -60}, kWide,
                          [] { Menus::MenuToState(Menus::kRegisterMenu, kRegisterFormState); });
     std::vector<Menus::MainStateObjects> registerStates;
     registerStates.push_back(State(kRegisterFormState, {&form}));
@@ -254,10 +256,10 @@ void BuildRegistration(Engine& engine, SceneObject& root, SignInScreens& out) {
     r.pin = &InputField(engine, pinStep, "Pin", "PIN", {0, 100}, kField, UI::ContentType::Alphanumeric);
     auto& pinVerifier = pinStep.AddComponent<Menus::PinVerifier>();
     Menus::PinVerifier* pinTarget = &pinVerifier;
-    r.verifyPin = &Button(engine, pinStep, "Verify", "Verify", {-135, 10}, kHalf, [pinTarget] { pinTarget->OnClickVerify(); });
-    UI::Button& pinNext = Button(engine, pinStep, "Next", "Next", {135, 10}, kHalf,
+    r.verifyPin = &Button(engine, pinStep, "Verify", "Verify", {-135, -60}, kHalf, [pinTarget] { pinTarget->OnClickVerify(); });
+    UI::Button& pinNext = Button(engine, pinStep, "Next", "Next", {135, -60}, kHalf,
                                  [] { Menus::AdvanceMenu(Menus::kRegistrationMenu); });
-    UI::Text& pinInfo = Info(engine, pinStep, {0, -70});
+    UI::Text& pinInfo = Info(engine, pinStep, {0, -130});
     pinVerifier.registrationInfoSender = &sender;
     pinVerifier.pinInput = r.pin;
     pinVerifier.infoText = &pinInfo;
@@ -276,7 +278,7 @@ void BuildRegistration(Engine& engine, SceneObject& root, SignInScreens& out) {
     Dialog(engine, verified);
     Title(engine, verified, "Your e-mail is verified");
     Label(engine, verified, "Hint", "Sign in with your new account", {0, 120}, kInfo, 22);
-    r.signInAfterVerifying = &Button(engine, verified, "SignIn", "Sign in", {0, 20}, kWide,
+    r.signInAfterVerifying = &Button(engine, verified, "SignIn", "Sign in", {0, -60}, kWide,
                                      [] { Menus::MenuToState(Menus::kAuthMenu, Menus::kLoginState); });
 
     BackToSignIn(engine, root, sender);
@@ -300,7 +302,7 @@ void BuildForgotPassword(Engine& engine, SceneObject& root, SignInScreens& out) 
     Label(engine, emailStep, "Hint", "We will send a PIN to your e-mail", {0, 170}, kInfo, 22);
     f.email = &InputField(engine, emailStep, "Email", "E-mail", {0, 100}, kField, UI::ContentType::EmailAddress);
     Feeds(*f.email, sender, &Menus::ForgotPasswordSender::SetEmailCache);
-    f.sendPin = &Button(engine, emailStep, "SendPin", "Send PIN", {0, 10}, kWide, {});
+    f.sendPin = &Button(engine, emailStep, "SendPin", "Send PIN", {0, -60}, kWide, {});
     auto emailGate = std::make_shared<FormGate>(*f.sendPin, 1);
     f.sendPin->onClick.Add([target, emailGate] {
         emailGate->SetBusy(true);
@@ -308,7 +310,7 @@ void BuildForgotPassword(Engine& engine, SceneObject& root, SignInScreens& out) 
     });
     sender.onReceivedForgotPasswordResponse.Add([emailGate](const std::string&) { emailGate->SetBusy(false); });
     Gated(Validate(*f.email, InputValidatorType::Email), emailGate, 0);
-    f.emailInfo = &Info(engine, emailStep, {0, -70});
+    f.emailInfo = &Info(engine, emailStep, {0, -130});
     ShowsAnswers(sender.onReceivedForgotPasswordResponse, *f.emailInfo);
 
     SceneObject& pinStep = Screen(engine, root, "ForgotPinStep");
@@ -317,7 +319,7 @@ void BuildForgotPassword(Engine& engine, SceneObject& root, SignInScreens& out) 
     Label(engine, pinStep, "Hint", "The PIN is in the e-mail we sent you", {0, 170}, kInfo, 22);
     f.pin = &InputField(engine, pinStep, "Pin", "PIN", {0, 100}, kField, UI::ContentType::Alphanumeric);
     Feeds(*f.pin, sender, &Menus::ForgotPasswordSender::SetPinCache);
-    f.checkPin = &Button(engine, pinStep, "CheckPin", "Check PIN", {0, 10}, kWide, {});
+    f.checkPin = &Button(engine, pinStep, "CheckPin", "Check PIN", {0, -60}, kWide, {});
     auto pinGate = std::make_shared<FormGate>(*f.checkPin, 1);
     f.checkPin->onClick.Add([target, pinGate] {
         pinGate->SetBusy(true);
@@ -325,7 +327,7 @@ void BuildForgotPassword(Engine& engine, SceneObject& root, SignInScreens& out) 
     });
     sender.onReceivedResetPasswordPinCheckResponse.Add([pinGate](const std::string&) { pinGate->SetBusy(false); });
     Gated(Validate(*f.pin, InputValidatorType::PIN), pinGate, 0);
-    f.pinInfo = &Info(engine, pinStep, {0, -70});
+    f.pinInfo = &Info(engine, pinStep, {0, -130});
     ShowsAnswers(sender.onReceivedResetPasswordPinCheckResponse, *f.pinInfo);
 
     SceneObject& passwordStep = Screen(engine, root, "NewPasswordStep");
@@ -336,7 +338,7 @@ void BuildForgotPassword(Engine& engine, SceneObject& root, SignInScreens& out) 
     f.confirmation = &InputField(engine, passwordStep, "Confirmation", "The password again", {0, 60}, kField,
                                  UI::ContentType::Password);
     Feeds(*f.password, sender, &Menus::ForgotPasswordSender::SetPasswordCache);
-    f.reset = &Button(engine, passwordStep, "Reset", "Change password", {0, -25}, kWide, {});
+    f.reset = &Button(engine, passwordStep, "Reset", "Change password", {0, -60}, kWide, {});
     auto resetGate = std::make_shared<FormGate>(*f.reset, 2);
     f.reset->onClick.Add([target, resetGate] {
         resetGate->SetBusy(true);
@@ -348,13 +350,13 @@ void BuildForgotPassword(Engine& engine, SceneObject& root, SignInScreens& out) 
     Gated(password, resetGate, 0);
     Gated(confirmation, resetGate, 1);
     PasswordPair(password, confirmation, *f.confirmation);
-    f.resetInfo = &Info(engine, passwordStep, {0, -100});
+    f.resetInfo = &Info(engine, passwordStep, {0, -130});
     ShowsAnswers(sender.onReceivedResetPasswordResponse, *f.resetInfo);
 
     SceneObject& done = Screen(engine, root, "PasswordResetStep");
     Dialog(engine, done);
     Title(engine, done, "Your password has been changed");
-    f.signInAfterReset = &Button(engine, done, "SignIn", "Sign in", {0, 20}, kWide,
+    f.signInAfterReset = &Button(engine, done, "SignIn", "Sign in", {0, -60}, kWide,
                                  [] { Menus::MenuToState(Menus::kAuthMenu, Menus::kLoginState); });
 
     SceneObject& failed = Screen(engine, root, "ResettingFailedStep");
@@ -362,7 +364,7 @@ void BuildForgotPassword(Engine& engine, SceneObject& root, SignInScreens& out) 
     Title(engine, failed, "The password was not changed");
     f.failedInfo = &Info(engine, failed, {0, 120});
     ShowsAnswers(sender.onReceivedResetPasswordResponse, *f.failedInfo);
-    f.startAgain = &Button(engine, failed, "StartAgain", "Start again", {0, 20}, kWide, [] {
+    f.startAgain = &Button(engine, failed, "StartAgain", "Start again", {0, -60}, kWide, [] {
         if (Menus::MenuStateManager* menu = Menus::MenuStateManager::Find(Menus::kForgotPasswordMenu))
             menu->GoToFirstState();
     });
@@ -398,7 +400,7 @@ void BuildProvider(Engine& engine, SceneObject& parent, const SignInScreensOptio
         const ProviderChoice& choice = options.providers[i];
         UI::Toggle& toggle = ChoiceToggle(engine, entries, "Provider " + std::to_string(i), choice.name,
                                           choice.graphics.tourLogoWhite,
-                                          {first + spacing * static_cast<float>(i), 30}, {220, 220});
+                                          {first + spacing * static_cast<float>(i), 100}, {200, 180});
         toggle.SetGroup(&group);
         provider.providerEntrees.emplace_back(&toggle);
         out.provider.toggles.push_back(&toggle);
