@@ -61,6 +61,10 @@ void LoginUI::LoginResult(const API::LoginResponse& authResult) {
     if (const auto failure = FailureMessage(authResult)) {
         AlertView::Show(kFailedTitle, *failure);
     } else {
+        // The password is not left in the field for whoever comes to this screen next (after a
+        // sign-out, on a shared kiosk).
+        if (UI::InputField* password = passInput.Get())
+            password->SetText("");
         AdvanceMenu(kMainMenu);
     }
     SetButtonsInteractable(true);

@@ -1,10 +1,12 @@
 // LoginUI: the login screen: an e-mail and a password field, the sign-in button and whatever
 // other buttons the scene lists in buttonsToDisableWhileLogin, which rest while a sign-in runs.
 //
-// A successful sign-in moves the "Main" menu to its next screen; a failed one opens the alert
-// panel with "Login Failed" and the reason. A 2xx answer without a readable user counts as a
-// failed sign-in. A viewer may also go on as a guest: the user holder takes the guest sign-in
-// (which asks nothing of the server) and the "Main" menu moves on without a signed-in user.
+// A successful sign-in empties the password field and moves the "Main" menu to its next screen;
+// a failed one opens the alert panel with "Login Failed" and the reason. A 2xx answer without a
+// readable user counts as a failed sign-in. A viewer may also go on as a guest: the user holder
+// takes the guest sign-in (which asks nothing of the server) and the "Main" menu moves on
+// without a signed-in user. The external provider's sign-in is not available: it ends at once
+// with a failed sign-in and the buttons come back.
 #pragma once
 
 #include <optional>

@@ -70,6 +70,8 @@ TEST_F(SignInScreensTest, ASignInMovesTheMenuOnAndTheNextStartWelcomesTheViewerB
     EXPECT_EQ(main_->State(), kProviderState);
     EXPECT_FALSE(screens_.alert->IsShown());
     EXPECT_TRUE(LoginButtonsInteractable());
+    EXPECT_EQ(screens_.login.password->text(), "");
+    EXPECT_EQ(screens_.login.email->text(), "viewer@example.com");
     EXPECT_TRUE(IO::Files::FileExists(UserFile()));
     ASSERT_EQ(server_.Requests().size(), 1u);
     EXPECT_EQ(server_.Requests()[0].fields,
@@ -155,6 +157,19 @@ TEST_F(SignInScreensTest, TheButtonsRestWhileASignInRuns) {
     server_.ReleaseSilence();
     server_.SetFault(AccountServer::Fault::None);
     ASSERT_TRUE(RunUntil([&] { return LoginButtonsInteractable(); }));
+}
+
+// The external provider is gone: its sign-in ends at once, so the screen does not stay locked.
+TEST_F(SignInScreensTest, TheUnavailableProviderEndsItsSignInAndGivesTheButtonsBack) {
+    Log::LogCapture log;
+    screens_.login.screen->OnClickLoginFB();
+    engine_->RunFrames(2);
+    EXPECT_TRUE(log.Contains(Log::Level::Warning, "FB SDK has been removed, can't Auth with it"));
+    EXPECT_TRUE(screens_.alert->IsShown());
+    EXPECT_EQ(screens_.alert->message->text, "Connection error. Code: -1");
+    EXPECT_TRUE(LoginButtonsInteractable());
+    EXPECT_TRUE(server_.Requests().empty());
+    EXPECT_EQ(main_->State(), kSignInState);
 }
 
 TEST_F(SignInScreensTest, AGuestGoesOnWithoutAUserAndWithoutAskingTheServer) {
