@@ -390,7 +390,6 @@ TEST_F(ProviderScreenTest, APickedProviderShowsNextAndItsLogoAfterwards) {
     Click(*screens_.login.guest);
     ASSERT_EQ(main_->State(), kProviderState);
     ASSERT_EQ(p.toggles.size(), 3u);
-    EXPECT_FALSE(p.next->gameObject().parent()->activeInHierarchy() && p.next->gameObject().activeSelf());
     EXPECT_FALSE(p.next->gameObject().activeSelf());
 
     auto* gaze = p.toggles[2]->gameObject().parent()->GetComponent<GazeUIButton>();
