@@ -4,6 +4,7 @@
 
 #include "app/BulkDownloaderScreen.h"
 #include "app/PlayerIcons.h"
+#include "app/SignInScreens.h"
 #include "app/ViewerMouseInputModule.h"
 #include "content/SettingsManager.h"
 #include "delivery/FileDownloadManager.h"
@@ -328,6 +329,15 @@ MenuScene BuildMenuScene(Engine& engine, const PlayerSettings& settings, const M
 
     Box(engine, canvasObject, "Panel", kPanel, {0.5f, 0.5f}, {0, 0}, kCanvasSize, true);
 
+    // --- Sign-in, when the settings name an account server: a signed-in viewer or a guest goes
+    // on to the selector. Without one the operator's screens come first.
+    SignInScreens signIn;
+    const bool withAccounts = !settings.accountServerUrl.empty();
+    if (withAccounts) {
+        EnsureAccountServices(engine, settings.accountServerUrl);
+        signIn = BuildSignInScreens(engine, canvasObject);
+    }
+
     // --- The playlist selector.
     SceneObject& playlists = Prepare(engine, "PlaylistsScreen", &canvasObject);
     Fill(playlists);
@@ -474,7 +484,7 @@ MenuScene BuildMenuScene(Engine& engine, const PlayerSettings& settings, const M
     SceneObject& menuObject = Prepare(engine, "MainMenu");
     auto& menu = menuObject.AddComponent<Menus::MenuStateManager>();
     menu.menuName = "Main";
-    menu.initialState = kPlaylistsState;
+    menu.initialState = withAccounts ? kSignInState : kPlaylistsState;
     Menus::MainStateObjects playlistsState;
     playlistsState.state = kPlaylistsState;
     playlistsState.stateObjects = {&playlists};
@@ -485,6 +495,12 @@ MenuScene BuildMenuScene(Engine& engine, const PlayerSettings& settings, const M
     bulkState.state = kBulkState;
     bulkState.stateObjects = {&bulkScreen};
     bulkState.StateActivated.Add(rebuildBulk);
+    if (withAccounts) {
+        Menus::MainStateObjects signInState;
+        signInState.state = kSignInState;
+        signInState.stateObjects = {signIn.root};
+        menu.mainStateObjects.push_back(std::move(signInState));
+    }
     menu.mainStateObjects.push_back(std::move(playlistsState));
     menu.mainStateObjects.push_back(std::move(cachingState));
     menu.mainStateObjects.push_back(std::move(bulkState));

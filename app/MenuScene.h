@@ -1,8 +1,9 @@
-// The menu scene: the operator's screens, states of the "Main" menu. The playlist selector
-// comes first (pick the experiences the player offers, across the cached playlists), then
-// the caching screen (one line per picked experience, to download or stop downloading its
-// content), from which the player scene starts on the first picked experience, and the bulk
-// downloads screen (the whole pick in one batch, or its content deleted).
+// The menu scene: the operator's screens, states of the "Main" menu. With an account server in
+// the settings the sign-in screens come first; then the playlist selector (pick the experiences
+// the player offers, across the cached playlists), then the caching screen (one line per picked
+// experience, to download or stop downloading its content), from which the player scene starts
+// on the first picked experience, and the bulk downloads screen (the whole pick in one batch, or
+// its content deleted).
 //
 // The screens sit on a world-space canvas in front of the viewer, so the mouse, the software
 // cursor and the head gaze (dwell on a button) all reach them. Tests and `lumo-player menu`
@@ -39,7 +40,9 @@ struct MenuScene {
 };
 
 inline constexpr const char* kMenuSceneName = "Menu";
-// The states of the "Main" menu, in order.
+// The states of the "Main" menu, in order. The sign-in screens come first when the settings name
+// an account server.
+inline constexpr const char* kSignInState = "SignIn";
 inline constexpr const char* kPlaylistsState = "Playlists";
 inline constexpr const char* kCachingState = "Caching";
 // Every picked experience downloaded in one batch (reached from the caching screen).

@@ -131,6 +131,7 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Path("delivery", "builtInResourcesPath", s.builtInResourcesPath);
     r.Get("delivery", "oldBucketName", s.oldBucketName);
     r.Get("delivery", "updateCacheNamingOnStart", s.updateCacheNamingOnStart);
+    r.Get("accounts", "serverUrl", s.accountServerUrl);
     r.Get("analytics", "enabled", s.analyticsEnabled);
     r.Get("analytics", "databaseName", s.analyticsDatabaseName);
     r.Get("analytics", "url", s.analyticsUrl);

@@ -61,6 +61,9 @@ struct PlayerSettings {
     std::string oldBucketName;
     bool updateCacheNamingOnStart = true;
 
+    // [accounts] the account REST server (scheme and host, no trailing slash); empty: the menus
+    // run without sign-in
+    std::string accountServerUrl;
     // [analytics] the viewing record and its upload (app/PlayerAnalytics.h)
     bool analyticsEnabled = true;
     std::string analyticsDatabaseName = "analytics.db";  // a file name in the persistent data folder

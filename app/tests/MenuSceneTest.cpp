@@ -29,6 +29,8 @@
 #include "platform/io/Http.h"
 #include "platform/io/Json.h"
 #include "platform/scene/Engine.h"
+#include "accounts/screens/LoginUI.h"
+#include "platform/testing/AccountServer.h"
 #include "platform/testing/ContentStore.h"
 #include "platform/ui/Toggle.h"
 #include "delivery/DownloadLumoFilesAndVideosController.h"
@@ -227,6 +229,18 @@ TEST_F(MenuSceneTest, TheBulkScreenListsThePickAsItIsWhenItOpensAndFillsTheCache
         if (child->GetComponent<DownloadLumoFilesAndVideosController>() && !child->IsMarkedForDestruction()) ++screens;
     }
     EXPECT_EQ(screens, 1);
+}
+
+TEST_F(MenuSceneTest, WithAnAccountServerTheMenusOpenOnSignInAndAGuestGoesOnToTheSelector) {
+    AccountServer accounts;
+    settings.accountServerUrl = accounts.BaseUrl();
+    Build(false);
+    EXPECT_EQ(menu.main->State(), App::kSignInState);
+    auto* login = engine->Find("MenuCanvas")->GetComponentInChildren<Menus::LoginUI>();
+    ASSERT_NE(login, nullptr);
+    login->OnClickContinueAsGuest();
+    ASSERT_TRUE(RunUntil([&] { return menu.main->State() == App::kPlaylistsState; }));
+    EXPECT_TRUE(engine->Find("PlaylistsScreen")->activeSelf());
 }
 
 }  // namespace
