@@ -4,7 +4,6 @@
 #include "delivery/CacheNamingUpdater.h"
 #include "delivery/FileDownloadManager.h"
 #include "delivery/NetworkWatcher.h"
-#include "menus/BottomCanvasController.h"
 #include "platform/io/Files.h"
 #include "app/PlayerIcons.h"
 #include "app/ViewerMouseInputModule.h"
@@ -228,8 +227,8 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     scene.narrationPlayButton = &narrationPlay;
     scene.narrationPauseButton = &narrationPause;
 
-    SceneObject& bar = engine.CreateObject("BottomCanvas", &canvas);
-    auto& bottom = bar.AddComponent<Player::BottomCanvasController>();
+    scene.controls = BuildPlayerControls(engine, settings,
+                                         {.playerCanvas = &canvas, .camera = &camera, .loadingIndicator = &loading, .video = &video});
 
     // Audio: the music that survives scenes and the sound effects.
     SceneObject& music = Prepare(engine, "Music");
@@ -318,7 +317,6 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     SceneObject& mainObject = Prepare(engine, "MainController");
     auto& main = mainObject.AddComponent<Player::MainController>();
     main.multiMediaController = &media;
-    main.bottomCanvasController = &bottom;
     main.experiencesOnlineFolder = settings.experiencesOnlineFolder;
     main.experiencePath = settings.experiencePath;
     main.defaulExperienceFilename = settings.defaulExperienceFilename;
@@ -330,6 +328,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     main.touchRotationSensitivity = settings.touchRotationSensitivity;
     main.mainControllerState = static_cast<Player::MainControllerState>(settings.mainControllerState);
     main.mainCamera = &camera;
+    ConnectPlayerControls(scene.controls, main);
     mainObject.SetActive(true);
     scene.main = &main;
 

@@ -2,6 +2,7 @@
 // the player's settings. Tests and the program build the same scene.
 #pragma once
 
+#include "app/PlayerControlBar.h"
 #include "app/PlayerSettings.h"
 #include "platform/scene/Engine.h"
 
@@ -43,6 +44,8 @@ struct PlayerScene {
     // The narration's play and pause buttons on the player UI; one is shown at a time.
     SceneObject* narrationPlayButton = nullptr;
     SceneObject* narrationPauseButton = nullptr;
+    // The control bar, the desktop keys, the interface switches, the start screen and the timer.
+    PlayerControls controls;
 };
 
 inline constexpr const char* kPlayerSceneName = "Player";
