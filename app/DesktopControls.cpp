@@ -27,7 +27,8 @@ namespace {
 constexpr const char* kHideBar = "HideControlBar";
 }
 
-void DesktopControls::Start() { ShowBar(); }
+// The bar waits for the mouse: a viewer who only looks sees the video alone.
+void DesktopControls::Start() { HideBar(); }
 
 void DesktopControls::ShowBar() {
     // A delayed call, so that a still window that sleeps between frames wakes for it.

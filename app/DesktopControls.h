@@ -8,7 +8,7 @@
 // Alt or the command key held are left to others, and none act while a text field has the
 // keyboard.
 //
-// The bar shows when the mouse moves or a bar key is pressed and hides after
+// The bar is hidden at first. It shows when the mouse moves or a bar key is pressed and hides after
 // controlBarHideDelay seconds without either.
 #pragma once
 
@@ -80,7 +80,7 @@ private:
     void HandleKeys();
     void Escape();
 
-    bool barShown_ = true;
+    bool barShown_ = false;
 };
 
 }  // namespace Lumo::App

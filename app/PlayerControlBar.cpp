@@ -239,9 +239,12 @@ void BuildStartScreen(Engine& engine, const PlayerSettings& settings, SceneObjec
     menu.AddComponent<UI::Image>().color = {0, 0, 0, 0.85f};
     start.noVrMenu = &menu;
 
-    SceneObject& demo = engine.CreateObject("DemoVideo", &menu);
-    demo.AddComponent<Media::VideoPlayer>().isLooping = true;
-    start.planeVideoPlayer = demo.GetComponent<Media::VideoPlayer>();
+    // Only the kiosk plays a demo; elsewhere the scene has one video player, the sphere's.
+    if (settings.mainControllerState == static_cast<int>(Player::MainControllerState::startFromDemoVideo)) {
+        SceneObject& demo = engine.CreateObject("DemoVideo", &menu);
+        demo.AddComponent<Media::VideoPlayer>().isLooping = true;
+        start.planeVideoPlayer = demo.GetComponent<Media::VideoPlayer>();
+    }
 
     SceneObject& welcome = Place(engine, "Welcome", menu, {0.5f, 0.5f}, {0, 0}, {520, 260});
     LabelChild(engine, welcome, "Title", "Welcome", 28, {480, 40}, {0, 60});
@@ -283,6 +286,10 @@ PlayerControls BuildPlayerControls(Engine& engine, const PlayerSettings& setting
 
     // Shown once the content started, hidden before.
     SceneObject& postStart = engine.CreateObject("PostStartUI", parts.playerCanvas);
+    auto& whole = postStart.AddComponent<UI::RectTransform>();
+    whole.anchorMin = {0, 0};
+    whole.anchorMax = {1, 1};
+    whole.sizeDelta = {0, 0};
     auto& postStartGroup = postStart.AddComponent<UI::CanvasGroup>();
     BuildBar(engine, settings, postStart, controls);
 
