@@ -233,6 +233,28 @@ TEST_F(WindowControlsTest, TheBarComesWithTheMouseAndGoesWhenItRests) {
         SdlGl::SavePng(shot, keep, error);
     }
 
+    // Its buttons take the mouse: Next shows the second set, and the click pauses nothing.
+    const int nextX = 128 + 6 + 2 * 54 + 24, fromTop = kWindowHeight - 1 - kBarY;
+    MoveMouse(*player, nextX, fromTop);
+    SDL_Window* window = player->window().handle();
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(window);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = nextX;
+        e.button.y = fromTop;
+        SDL_PushEvent(&e);
+        player->Frame();
+    }
+    ASSERT_TRUE(WaitForSets(*player, 2));
+    for (int i = 0; i < 60; ++i) player->Frame();
+    EXPECT_TRUE(player->scene().video->isPlaying());
+    EXPECT_EQ(Colour(Capture(*player)), 'g');
+
     // Half a second without motion hides it.
     ASSERT_TRUE(RunUntil(*player, [&] { return !player->scene().controls.desktop->BarShown(); }));
     shot = Capture(*player);
