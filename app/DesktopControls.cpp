@@ -63,8 +63,8 @@ void DesktopControls::Escape() {
         return;
     }
     for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu) {
-        if (Open(*menu)) {
-            (*menu)->SetActive(false);
+        if (menu->isOpen && menu->close && menu->isOpen()) {
+            menu->close();
             return;
         }
     }

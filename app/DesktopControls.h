@@ -12,6 +12,7 @@
 // controlBarHideDelay seconds without either.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,12 @@ struct DesktopKey {
     std::string_view action;
 };
 
+// A panel that Escape closes while it is open.
+struct ClosableMenu {
+    std::function<bool()> isOpen;
+    std::function<void()> close;
+};
+
 // Every key the desktop player reacts to, in the order the overlay lists them.
 inline constexpr DesktopKey kDesktopKeys[] = {
     {"Space", "Play or pause"},
@@ -48,6 +55,7 @@ inline constexpr DesktopKey kDesktopKeys[] = {
     {"Tab / Shift+Tab", "Move between pins"},
     {"Enter", "Choose the pin"},
     {"Escape", "Close a menu or leave full screen"},
+    {"Ctrl+M", "Show or hide the map"},
     {"F1 or ?", "Show or hide this list"},
     {"Alt+Q", "Quit"},
 };
@@ -65,7 +73,7 @@ public:
     // own starting direction).
     Ref<SceneObject> viewCamera;
     // Other menus that Escape closes, the last open one first.
-    std::vector<Ref<SceneObject>> menus;
+    std::vector<ClosableMenu> menus;
     float controlBarHideDelay = 3;
 
     void Start() override;

@@ -5,6 +5,7 @@
 #include "app/DesktopControls.h"
 #include "app/PlayerIcons.h"
 #include "delivery/ReadFileFromRelativePath.h"
+#include "gaze_ui/GazeUIPanel.h"
 #include "menus/BottomCanvasController.h"
 #include "menus/CanvasMonoController.h"
 #include "menus/UIElementsController.h"
@@ -325,6 +326,13 @@ PlayerControls BuildPlayerControls(Engine& engine, const PlayerSettings& setting
     desktop.video = parts.video;
     desktop.viewCamera = parts.camera;
     desktop.controlBarHideDelay = settings.controlBarHideDelay;
+    if (parts.mapPanel) {
+        Ref<GazeUIPanel> map(parts.mapPanel);
+        desktop.menus.push_back({.isOpen = [map] { return map && map->isPanelActive; },
+                                 .close = [map] {
+                                     if (map) map->HidePanel();
+                                 }});
+    }
     keys.SetActive(true);
     controls.desktop = &desktop;
     return controls;

@@ -12,6 +12,8 @@
 #include "app/PlayerSettings.h"
 #include "platform/scene/Engine.h"
 
+class GazeUIPanel;
+
 namespace Lumo::Player {
 class BottomCanvasController;
 class CanvasMonoController;
@@ -57,6 +59,8 @@ struct PlayerControlsParts {
     SceneObject* camera = nullptr;
     SceneObject* loadingIndicator = nullptr;
     Media::VideoPlayer* video = nullptr;
+    // The tour map's panel, which Escape closes; none without a map.
+    GazeUIPanel* mapPanel = nullptr;
 };
 
 PlayerControls BuildPlayerControls(Engine& engine, const PlayerSettings& settings, const PlayerControlsParts& parts);

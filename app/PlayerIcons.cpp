@@ -83,4 +83,25 @@ std::shared_ptr<UI::Sprite> PauseIcon() {
         "Pause");
 }
 
+namespace {
+float DistanceFromCentre(float u, float v) { return std::hypot(u - 0.5f, v - 0.5f); }
+}  // namespace
+
+std::shared_ptr<UI::Sprite> DotIcon() {
+    return Icon([](float u, float v) { return DistanceFromCentre(u, v) < 0.48f; }, "Dot");
+}
+
+std::shared_ptr<UI::Sprite> RingIcon() {
+    return Icon(
+        [](float u, float v) {
+            const float d = DistanceFromCentre(u, v);
+            return d < 0.48f && d > 0.38f;
+        },
+        "Ring");
+}
+
+std::shared_ptr<UI::Sprite> ArrowHeadIcon() {
+    return Icon([](float u, float v) { return std::abs(v - 0.5f) < 0.5f * (1 - u); }, "ArrowHead");
+}
+
 }  // namespace Lumo::App

@@ -5,6 +5,7 @@
 #include "delivery/FileDownloadManager.h"
 #include "delivery/NetworkWatcher.h"
 #include "platform/io/Files.h"
+#include "app/PlayerAnalytics.h"
 #include "app/PlayerIcons.h"
 #include "app/ViewerMouseInputModule.h"
 #include "gaze_ui/GazeUIManager.h"
@@ -227,8 +228,14 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     scene.narrationPlayButton = &narrationPlay;
     scene.narrationPauseButton = &narrationPause;
 
+    scene.map = BuildPlayerMap(engine, canvas);
+
     scene.controls = BuildPlayerControls(engine, settings,
-                                         {.playerCanvas = &canvas, .camera = &camera, .loadingIndicator = &loading, .video = &video});
+                                         {.playerCanvas = &canvas,
+                                          .camera = &camera,
+                                          .loadingIndicator = &loading,
+                                          .video = &video,
+                                          .mapPanel = scene.map.panel});
 
     // Audio: the music that survives scenes and the sound effects.
     SceneObject& music = Prepare(engine, "Music");
@@ -332,6 +339,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     mainObject.SetActive(true);
     scene.main = &main;
 
+    BuildPlayerAnalytics(engine, settings, scene);
     return scene;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/PlayerControlBar.h"
+#include "app/PlayerMap.h"
 #include "app/PlayerSettings.h"
 #include "platform/scene/Engine.h"
 
@@ -44,6 +45,7 @@ struct PlayerScene {
     // The narration's play and pause buttons on the player UI; one is shown at a time.
     SceneObject* narrationPlayButton = nullptr;
     SceneObject* narrationPauseButton = nullptr;
+    PlayerMap map;
     // The control bar, the desktop keys, the interface switches, the start screen and the timer.
     PlayerControls controls;
 };

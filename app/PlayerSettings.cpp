@@ -132,6 +132,15 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Path("delivery", "builtInResourcesPath", s.builtInResourcesPath);
     r.Get("delivery", "oldBucketName", s.oldBucketName);
     r.Get("delivery", "updateCacheNamingOnStart", s.updateCacheNamingOnStart);
+    r.Get("analytics", "enabled", s.analyticsEnabled);
+    r.Get("analytics", "databaseName", s.analyticsDatabaseName);
+    r.Get("analytics", "url", s.analyticsUrl);
+    r.Get("analytics", "appName", s.analyticsAppName);
+    r.Get("analytics", "deviceId", s.analyticsDeviceId);
+    r.Get("analytics", "defaultUserEmail", s.analyticsDefaultUserEmail);
+    r.Get("analytics", "deviceLocation", s.analyticsDeviceLocation);
+    r.Get("analytics", "sampleInterval", s.analyticsSampleInterval);
+    r.Get("analytics", "startSessionOnLaunch", s.analyticsStartSessionOnLaunch);
     r.Get("status", "shouldDisplayOnlyErrorText", s.shouldDisplayOnlyErrorText);
     r.Get("engine", "frameRate", s.frameRate);
     r.Get("window", "width", s.windowWidth);
@@ -178,6 +187,12 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
         range = "window.frameRate must not be negative";
     if (!(s.connectTimeOut > 0) || !(s.noDataTimeOut > 0))
         range = "delivery.connectTimeOut and delivery.noDataTimeOut must be above 0";
+    if (!(s.analyticsSampleInterval > 0))
+        range = "analytics.sampleInterval must be above 0";
+    // The name is joined to the persistent data folder, so it may not lead out of it.
+    if (s.analyticsDatabaseName.empty() || s.analyticsDatabaseName.find_first_of("/\\") != std::string::npos ||
+        s.analyticsDatabaseName == "." || s.analyticsDatabaseName == "..")
+        range = "analytics.databaseName must be a file name without folders";
     if (!(s.controlBarHideDelay > 0))
         range = "controls.controlBarHideDelay must be above 0";
     if (!std::isfinite(s.sessionLength) || s.sessionLengthFileRelativeTo < 0 || s.sessionLengthFileRelativeTo > 5)

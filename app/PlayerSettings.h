@@ -61,6 +61,17 @@ struct PlayerSettings {
     std::string oldBucketName;
     bool updateCacheNamingOnStart = true;
 
+    // [analytics] the viewing record and its upload (app/PlayerAnalytics.h)
+    bool analyticsEnabled = true;
+    std::string analyticsDatabaseName = "analytics.db";  // a file name in the persistent data folder
+    std::string analyticsUrl;  // where the rows are PUT; empty: recorded and kept only
+    std::string analyticsAppName = "Lumo Player";
+    int analyticsDeviceId = 0;
+    std::string analyticsDefaultUserEmail;
+    std::string analyticsDeviceLocation;
+    float analyticsSampleInterval = 0.5f;  // seconds of real time between head samples
+    bool analyticsStartSessionOnLaunch = true;  // a session from the start, without a start screen
+
     // [status]
     bool shouldDisplayOnlyErrorText = true;
 

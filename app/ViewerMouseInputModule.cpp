@@ -1,6 +1,7 @@
 #include "app/ViewerMouseInputModule.h"
 
 #include "platform/input/Input.h"
+#include "platform/ui/Camera.h"
 
 namespace Lumo::App {
 
@@ -9,10 +10,15 @@ void ViewerMouseInputModule::Process() {
     const bool released = Input::GetMouseButtonUp(0);
     UI::PointerEventData& mouse = GetPointerData(kMouseLeftId);
     mouse.used = false;
-    mouse.hasWorldRay = false;
     mouse.button = UI::PointerButton::Left;
     mouse.delta = Input::mousePosition() - mouse.position;
     mouse.position = Input::mousePosition();
+    // The cursor is a viewer pointer too: with the ray from the eye through it, the raycasters
+    // that serve only viewer pointers (the player's overlay canvas while the viewer is on) take
+    // it, so the overlay's buttons can be clicked like the pins.
+    const UI::Camera* camera = HeadCamera();
+    mouse.hasWorldRay = camera != nullptr;
+    if (camera) mouse.worldRay = camera->ScreenPointToRay(mouse.position);
     const bool free = Input::cursorLockState() != CursorLockMode::Locked;
     // A press that began on an element stays with the mouse until its release.
     const bool mouseHolds = static_cast<bool>(mouse.pointerPress);

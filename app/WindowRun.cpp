@@ -138,7 +138,9 @@ std::unique_ptr<WindowedPlayer> WindowedPlayer::Open(const PlayerSettings& setti
         self->scene_ = BuildPlayerScene(e, self->settings_);
         self->scene_.media->OnTurnOnUi.Add([self] { ++self->setsShown_; });
     });
-    engine.LoadSceneImmediately(kPlayerSceneName);
+    if (options.registerScenes)
+        options.registerScenes(engine, self->settings_);
+    engine.LoadSceneImmediately(options.firstScene.empty() ? std::string(kPlayerSceneName) : options.firstScene);
     // Added after the scene, so the video players have rendered their frame when this draws.
     engine.onRender.Add([self] { self->Render(); });
     return player;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ struct WindowRunOptions {
     // Draw and show every display frame, as a headset backend needs, instead of only the
     // frames that change the picture.
     bool drawEveryFrame = false;
+    // Registers further scenes (the menus) beside the player scene before the first one loads.
+    std::function<void(Engine&, const PlayerSettings&)> registerScenes{};
+    // The scene the window opens with; empty: the player scene.
+    std::string firstScene{};
 };
 
 class WindowedPlayer {

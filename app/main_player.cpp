@@ -4,8 +4,12 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <unistd.h>
 
+#include "app/CacheCommand.h"
 #include "app/HeadlessRun.h"
+#include "app/HeatmapCommand.h"
+#include "app/MenuScene.h"
 #include "app/PlayerSettings.h"
 #include "platform/core/Log.h"
 
@@ -34,12 +38,42 @@ int main(int argc, char** argv) {
                    "shown within 60 s")
         ->option_text("SECONDS")
         ->check(CLI::NonNegativeNumber);
+    Lumo::App::CacheCommandOptions cacheOptions;
+    CLI::App* cache = cli.add_subcommand("cache", "download an experience and every file it needs into the cache, "
+                                                  "or --check what is cached, without the network");
+    cache->fallthrough();
+    cache->add_option("url", cacheOptions.url, "experience (.lumo) or playlist (.lumopl) URL");
+    cache->add_flag("--check", cacheOptions.check, "verify the cached files (present, complete, decodable)");
+    cache->add_flag("--verbose", cacheOptions.verbose, "show the log on stderr");
+    Lumo::App::HeatmapOptions heatmap;
+    CLI::App* heatmapCommand = cli.add_subcommand("heatmap", "draw where viewers looked in one video set as a PNG");
+    heatmapCommand->add_option("--set", heatmap.set, "the set's videoID, name or video URL")->required();
+    heatmapCommand->add_option("--experience", heatmap.experience, "only viewings of this experience");
+    heatmapCommand->add_option("--out", heatmap.outPath, "the PNG file to write")->required();
+    heatmapCommand->add_option("--width", heatmap.width, "width of the picture in pixels")->capture_default_str();
+    CLI::App* menu = cli.add_subcommand("menu", "open the operator's menus: pick experiences, download their content");
+    bool softwareCursor = false;
+    menu->add_flag("--cursor", softwareCursor, "drive the menus with the software cursor");
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
     auto settings = Lumo::App::LoadPlayerSettings(settingsPath, error);
     if (!settings) {
         std::cerr << "lumo-player: " << error << "\n";
+        return 2;
+    }
+    if (*cache) {
+        cacheOptions.progressBar = ::isatty(STDOUT_FILENO) == 1;
+        Lumo::App::InstallCacheInterruptHandler();
+        return Lumo::App::RunCacheCommand(*settings, cacheOptions, std::cout);
+    }
+    if (*heatmapCommand)
+        return Lumo::App::RunHeatmap(*settings, heatmap);
+    if (menu->parsed()) {
+        const int code = Lumo::App::RunMenuWindowed(*settings, {.softwareCursor = softwareCursor}, error);
+        if (code >= 0)
+            return code;
+        std::cerr << "lumo-player: the menus need a window: " << error << "\n";
         return 2;
     }
     Lumo::App::HeadlessRunOptions options;

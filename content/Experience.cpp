@@ -2,6 +2,7 @@
 
 #include "player/StatusTextView.h"
 
+#include "content/ContentFileLoad.h"
 #include "content/ToolRuntime.h"
 #include "platform/core/Log.h"
 #include "platform/io/Files.h"
@@ -10,10 +11,7 @@
 namespace Lumo {
 
 std::string WithExperienceExtension(std::string path) {
-    static constexpr std::string_view kExtension = ".lumo";
-    if (!path.ends_with(kExtension))
-        path += kExtension;
-    return path;
+    return Content::WithFileExtension(std::move(path), ".lumo");
 }
 
 int Experience::CurrentIndex() const {

@@ -47,4 +47,14 @@ void CheckAndUpdateExperienceToolVersion(Experience& experience, float controlle
     experience.toolVersion = controllerToolVersion;
 }
 
+bool IsTeleportationPin(const Experience& experience, const GazableModel& model) {
+    std::int32_t kind = model.gazableType;
+    if (experience.toolVersion <= kLastCombinedNumbering && model.toolVersion <= kLastCombinedNumbering) {
+        if (kind < 0 || kind >= static_cast<std::int32_t>(std::size(kFromOldType)))
+            return false;
+        kind = kFromOldType[kind].gazableType;
+    }
+    return kind == 0;
+}
+
 }  // namespace Lumo

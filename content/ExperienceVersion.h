@@ -28,4 +28,8 @@ void CheckAndUpdateExperienceToolVersion(Experience& experience, float controlle
 void ChangePinsVersion(GazableModel& model, float controllerToolVersion,
                        float v1PlayerDistance = kDefaultV1PlayerDistance);
 
+// Whether the pin leads to another set of the experience, read in the numbering the pin has now
+// (before or after the migration above).
+bool IsTeleportationPin(const Experience& experience, const GazableModel& model);
+
 }  // namespace Lumo

@@ -1,5 +1,6 @@
 // The random ids of video sets and pins: uniform over the 32-bit range except its largest value.
-// Nothing checks that ids are unique.
+// Playlist entries draw theirs from the non-negative part of that range. Nothing checks that
+// ids are unique.
 #pragma once
 
 #include <cstdint>
@@ -7,5 +8,7 @@
 namespace Lumo {
 
 std::int32_t RandomId();
+// From 0 up to but excluding the largest 32-bit value.
+std::int32_t RandomNonNegativeId();
 
 }  // namespace Lumo

@@ -6,6 +6,7 @@
 
 #include "delivery/CacheUtils.h"
 #include "delivery/FileDownloadManager.h"
+#include "delivery/LoggedUrl.h"
 #include "delivery/ProgressNotification.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -17,20 +18,6 @@ namespace {
 
 bool IsSuccessStatus(long status) {
     return status >= 200 && status <= 299;
-}
-
-// The URL without what must not reach a log: user name and password, query and fragment (signed
-// URLs carry their tokens there).
-std::string UrlForLog(const std::string& url) {
-    std::string shown = url.substr(0, url.find_first_of("?#"));
-    const size_t authority = shown.find("://");
-    if (authority != std::string::npos) {
-        const size_t start = authority + 3;
-        const size_t at = shown.find('@', start);
-        if (at != std::string::npos && at < shown.find('/', start))
-            shown.erase(start, at + 1 - start);
-    }
-    return shown;
 }
 
 // The validator a resume can send in If-Range: a strong ETag, else the Last-Modified date.
@@ -69,7 +56,7 @@ FileDownload::~FileDownload() {
 
 void FileDownload::StartDownload() {
     if (url.empty()) {
-        Log::Error("dowload url is null or empty string!");
+        ReportError("dowload url is null or empty string!");
         return;
     }
     if (running_) {
@@ -78,10 +65,21 @@ void FileDownload::StartDownload() {
     }
     FileDownloadManager* manager = FileDownloadManager::instance();
     if (manager == nullptr) {
-        Log::Error("No download manager to run the download of " + UrlForLog(url));
+        ReportError("No download manager to run the download of " + UrlForLog(url));
         running_ = true;
         result = DownloadResult::Error;
         Finalize(false);
+        return;
+    }
+    std::string cachePath;
+    try {
+        cachePath = CacheUtils::OnlineUrlToCachePath(url);
+    } catch (const std::exception&) {
+        // The transfer routine reports the malformed URL.
+    }
+    if (const auto running = cachePath.empty() ? nullptr : manager->RunningTransferOf(cachePath);
+        running && running.get() != this) {
+        Join(running);
         return;
     }
     running_ = true;
@@ -98,6 +96,42 @@ void FileDownload::StartDownload() {
     }
 }
 
+void FileDownload::Join(const std::shared_ptr<FileDownload>& leader) {
+    static_cast<FileDownloadAttempt&>(*this) = FileDownloadAttempt();
+    result = DownloadResult::InProgress;
+    running_ = true;
+    leader_ = leader;
+    localPath = leader->localPath;
+    filename = leader->filename;
+    Log::Info("Joining the download already writing " + localPath);
+    std::weak_ptr<FileDownload> self = weak_from_this();
+    const std::weak_ptr<FileDownload> followed = leader;
+    leaderToken_ = leader->onDownloadFineshedEvent.Add([self, followed](DownloadResult outcome, const std::string&) {
+        const auto follower = self.lock();
+        const auto transfer = followed.lock();
+        if (follower && follower->leader_ == transfer)
+            follower->FinishFollowing(outcome, transfer ? transfer->failure_ : std::string());
+    });
+}
+
+void FileDownload::FinishFollowing(DownloadResult outcome, const std::string& failure) {
+    auto keepAlive = shared_from_this();
+    if (leader_)
+        leader_->onDownloadFineshedEvent.Remove(leaderToken_);
+    leader_.reset();
+    leaderToken_ = 0;
+    result = outcome;
+    failure_ = failure;
+    running_ = false;
+    RaiseDone();
+}
+
+void FileDownload::ReportError(const std::string& message) {
+    Log::Error(message);
+    if (failure_.empty())
+        failure_ = message;
+}
+
 Routine FileDownload::Transfer(std::shared_ptr<FileDownload> keepAlive) {
     (void)keepAlive;
     result = DownloadResult::InProgress;
@@ -109,11 +143,11 @@ Routine FileDownload::Transfer(std::shared_ptr<FileDownload> keepAlive) {
         directoryReady = CacheUtils::PrepareDirectoriesForCachingOnlineFile(url);
         localPath = CacheUtils::OnlineUrlToCachePath(url);
     } catch (const std::exception& e) {
-        Log::Error(e.what());
+        ReportError(e.what());
         directoryReady = false;
     }
     if (!directoryReady) {
-        Log::Error("Aborting Download! Could not create cache directories");
+        ReportError("Aborting Download! Could not create cache directories");
         result = DownloadResult::Error;
         Finalize(false);
         co_return;
@@ -200,7 +234,7 @@ void FileDownload::AdoptResponse() {
         if (base_ == Base::None) {
             // Nothing was asked for, so there is no range to fall back from.
             result = DownloadResult::Error;
-            Log::Error("Server sent a part that was not asked for (" + DescribeContentRange(contentRange) +
+            ReportError("Server sent a part that was not asked for (" + DescribeContentRange(contentRange) +
                        "): " + UrlForLog(url));
         } else {
             Log::Warning(mismatch + " (" + DescribeContentRange(contentRange) +
@@ -319,7 +353,7 @@ void FileDownload::Complete() {
 }
 
 void FileDownload::FailWrite(const std::string& why) {
-    Log::Error("Could not write the cache file: " + why);
+    ReportError("Could not write the cache file: " + why);
     result = DownloadResult::Error;
     if (downloadRequest)
         downloadRequest->Abort();
@@ -359,20 +393,20 @@ bool FileDownload::CheckResponse() {
         result = DownloadResult::Error;
         switch (request.TimedOut()) {
             case IO::HttpTimeout::Connect:
-                Log::Error("Timed out connecting to " + UrlForLog(url) + ": " + request.Error());
+                ReportError("Timed out connecting to " + UrlForLog(url) + ": " + request.Error());
                 break;
             case IO::HttpTimeout::NoData:
-                Log::Error("Timed out waiting for data from " + UrlForLog(url) + ": " + request.Error());
+                ReportError("Timed out waiting for data from " + UrlForLog(url) + ": " + request.Error());
                 break;
             case IO::HttpTimeout::None:
-                Log::Error("Download error: " + request.Error());
+                ReportError("Download error: " + request.Error());
                 break;
         }
         return true;
     }
     if (status >= 500) {
         result = DownloadResult::Error;
-        Log::Error("Response Code: " + std::to_string(status) + " " + request.Error());
+        ReportError("Response Code: " + std::to_string(status) + " " + request.Error());
         return true;
     }
     if (status >= 400) {
@@ -391,13 +425,13 @@ bool FileDownload::CheckResponse() {
             return false;
         }
         result = DownloadResult::Error;
-        Log::Error("Server refused: " + errorBody_);
+        ReportError("Server refused: " + errorBody_);
         return true;
     }
     if (status >= 300) {
         result = DownloadResult::Error;
         const std::string location = request.GetResponseHeader("Location");
-        Log::Error("Server redirecting: " + std::to_string(status) + " to " +
+        ReportError("Server redirecting: " + std::to_string(status) + " to " +
                    (location.empty() ? std::string("no Location") : UrlForLog(location)));
         return true;
     }
@@ -405,7 +439,7 @@ bool FileDownload::CheckResponse() {
     const double timeOut = manager ? manager->connectionTimeOut : 10.0;
     if (Time().realtimeSinceStartup - initiationTime >= timeOut) {
         result = DownloadResult::Error;
-        Log::Error("Timed out: " + UrlForLog(url));
+        ReportError("Timed out: " + UrlForLog(url));
         request.Abort();
         return true;
     }
@@ -414,11 +448,22 @@ bool FileDownload::CheckResponse() {
 
 void FileDownload::AbortDownload(bool removeDownlaodedContentFromDisk) {
     auto keepAlive = shared_from_this();
+    if (leader_) {
+        // The transfer and its file belong to the downloads still following it.
+        if (removeDownlaodedContentFromDisk)
+            Log::Warning("Kept the file another download is writing: " + localPath);
+        FinishFollowing(DownloadResult::UserAborted, {});
+        return;
+    }
     if (!running_) {
         if (removeDownlaodedContentFromDisk) {
             try {
                 const std::string path = localPath.empty() ? CacheUtils::OnlineUrlToCachePath(url) : localPath;
-                if (!path.empty()) {
+                FileDownloadManager* manager = FileDownloadManager::instance();
+                if (!path.empty() && manager && manager->RunningTransferOf(path)) {
+                    // Its partial is being written; only the finished file goes.
+                    CacheUtils::ClearFileFromCache(path);
+                } else if (!path.empty()) {
                     FileDownloadPartial(path).Discard();
                     CacheUtils::ClearFileFromCache(path);
                 }
@@ -454,6 +499,8 @@ void FileDownload::Finalize(bool removeFile) {
         }
         if (downloadRequest)
             Log::Error("Download error: " + downloadRequest->Error());
+        if (failure_.empty())
+            failure_ = refused ? "Server answered " + std::to_string(status) : "the download failed";
         // The server does not give this file: nothing is left to resume. After a cut or a
         // time-out the partial stays for the next download.
         if (refused)
@@ -480,6 +527,11 @@ void FileDownload::Finalize(bool removeFile) {
     if (FileDownloadManager* manager = FileDownloadManager::instance())
         manager->Forget(this);
 
+    RaiseDone();
+}
+
+void FileDownload::RaiseDone() {
+    auto keepAlive = shared_from_this();
     const DownloadResult outcome = result;
     const std::string path = localPath;
     Log::Info(std::string("Download firing callback: ") + DownloadResultName(outcome));
@@ -490,6 +542,8 @@ void FileDownload::Finalize(bool removeFile) {
 }
 
 float FileDownload::GetDownloadProgress() const {
+    if (leader_)
+        return leader_->GetDownloadProgress();
     if (!downloadHandler || fileDataTotalByteLength <= 0)
         return 0;
     if (responseCode_ >= 300)
@@ -502,6 +556,8 @@ float FileDownload::GetDownloadProgress() const {
 }
 
 std::int64_t FileDownload::GetDownloadSize(bool inMegabytes) const {
+    if (leader_)
+        return leader_->GetDownloadSize(inMegabytes);
     return inMegabytes ? downloadDataTotalMegabyteLength : fileDataTotalByteLength;
 }
 

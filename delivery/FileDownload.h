@@ -26,8 +26,17 @@
 // Each request carries the manager's two time-outs (for the connection, and for a transfer that
 // receives nothing); they end the download as an Error that names libcurl's message.
 //
-// Downloads are shared objects (Create); the manager holds each from its start until it is
-// finalized, callers may keep one to follow its progress or to pause it.
+// One transfer per cache file: a download started while another one of the process is writing
+// the same cache file (the same URL, or one that differs only in host or query) does not send
+// a request of its own. It joins that transfer: it reads the transfer's progress and size, and
+// hears its outcome (with its failure reason) when the transfer is finalized. Pausing or
+// aborting a download that joined only lets go of the transfer; the transfer, and the file it
+// writes, stay for the others. Pausing the download that runs the transfer pauses it for every
+// download that joined it. Across processes the partial file is locked while it is written, so
+// a second process's download of the same file fails instead of writing into it.
+//
+// Downloads are shared objects (Create); the manager holds each running transfer from its start
+// until it is finalized, callers may keep one to follow its progress or to pause it.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +90,8 @@ private:
     bool lengthAnnounced_ = false;
     // The answer cannot continue the local file: the download fetches it again from byte 0.
     bool restartFromZero_ = false;
+    // The first error this attempt reported; what callers are told about a failure.
+    std::string failure_;
 };
 
 class FileDownload : public std::enable_shared_from_this<FileDownload>, public FileDownloadAttempt {
@@ -122,12 +133,23 @@ public:
 
     // Whether the download has started and is not finalized yet.
     bool IsRunning() const { return running_; }
+    // Whether it joined the transfer of another download instead of running one.
+    bool IsFollowing() const { return leader_ != nullptr; }
     // The status of the last answer; 0 before the server answered.
-    long ResponseCode() const { return responseCode_; }
+    long ResponseCode() const { return leader_ ? leader_->ResponseCode() : responseCode_; }
+    // Why the download ended in Error (the error it logged); empty otherwise.
+    const std::string& FailureReason() const { return failure_; }
 
 private:
     FileDownload() = default;
     Routine Transfer(std::shared_ptr<FileDownload> keepAlive);
+    // Follows the transfer that already writes this download's cache file.
+    void Join(const std::shared_ptr<FileDownload>& leader);
+    // The followed transfer ended (or this download let go of it): ends with that outcome.
+    void FinishFollowing(DownloadResult outcome, const std::string& failure);
+    void ReportError(const std::string& message);
+    // Releases the listeners and tells them the outcome.
+    void RaiseDone();
     // Replaces the attempt and prepares its request: a range request when mayResume and there
     // is a partial, or a file at the cache path, to continue.
     void BeginAttempt(bool mayResume);
@@ -147,6 +169,9 @@ private:
 
     RoutineHandle routine_;
     bool running_ = false;
+    // The download whose transfer this one follows, and this one's listener on it.
+    std::shared_ptr<FileDownload> leader_;
+    ListenerToken leaderToken_ = 0;
 };
 
 }  // namespace Lumo::Cache

@@ -90,6 +90,14 @@ std::shared_ptr<FileDownload> FileDownloadManager::StartFileDownload(const std::
     return download;
 }
 
+std::shared_ptr<FileDownload> FileDownloadManager::RunningTransferOf(const std::string& cachePath) const {
+    for (const auto& download : fileDownloads) {
+        if (download->IsRunning() && !download->IsFollowing() && download->localPath == cachePath)
+            return download;
+    }
+    return nullptr;
+}
+
 void FileDownloadManager::Adopt(const std::shared_ptr<FileDownload>& download) {
     if (std::find(fileDownloads.begin(), fileDownloads.end(), download) == fileDownloads.end()) {
         fileDownloads.push_back(download);

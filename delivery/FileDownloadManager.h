@@ -61,6 +61,9 @@ public:
     // system's store) and empties the list.
     void FirstTimeSetup();
 
+    // The running transfer that writes that cache file; null when none does.
+    std::shared_ptr<FileDownload> RunningTransferOf(const std::string& cachePath) const;
+
     // Used by FileDownload: a download joins the list when it starts and leaves when finalized.
     void Adopt(const std::shared_ptr<FileDownload>& download);
     void Forget(const FileDownload* download);

@@ -1,6 +1,7 @@
 #include "delivery/FileDownloadPartial.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,14 +77,33 @@ void FileDownloadPartial::Begin(bool continueAtEnd, const Info& info) {
     Close();
     // Emptied before the new info is written: a kill in between leaves an empty partial, never
     // old bytes under the validator of another version of the file.
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (continueAtEnd ? O_APPEND : O_TRUNC);
-    fd_ = ::open(partialPath_.c_str(), flags, 0644);
-    if (fd_ < 0)
-        Fail("Could not open", partialPath_, errno);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (continueAtEnd ? O_APPEND : 0);
+    fd_ = OpenLocked(flags);
+    if (!continueAtEnd && ::ftruncate(fd_, 0) != 0) {
+        const int error = errno;
+        Close();
+        Fail("Could not empty", partialPath_, error);
+    }
     end_ = continueAtEnd ? std::max<off_t>(0, ::lseek(fd_, 0, SEEK_END)) : 0;
     writtenBackTo_ = end_;
     FileDownloadSync::Instance().ClaimInfo(cachePath_);
     IO::Files::WriteAllText(infoPath_, IO::Json::Write(info, IO::JsonStyle::Compact));
+}
+
+int FileDownloadPartial::OpenLocked(int flags) const {
+    const int fd = ::open(partialPath_.c_str(), flags, 0644);
+    if (fd < 0)
+        Fail("Could not open", partialPath_, errno);
+    // Held until the file is closed (after its flush, for a promoted one), so no other download
+    // writes into it meanwhile, whichever process runs it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            throw IO::IOError("Another download is writing " + partialPath_);
+        Fail("Could not lock", partialPath_, error);
+    }
+    return fd;
 }
 
 void FileDownloadPartial::Write(const std::uint8_t* data, std::size_t length) {
@@ -119,11 +139,8 @@ void FileDownloadPartial::Close() {
 
 void FileDownloadPartial::Promote() {
     // A partial left by an earlier run is opened only to be flushed.
-    if (fd_ < 0) {
-        fd_ = ::open(partialPath_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd_ < 0)
-            Fail("Could not open", partialPath_, errno);
-    }
+    if (fd_ < 0)
+        fd_ = OpenLocked(O_WRONLY | O_CLOEXEC);
     FileDownloadSync::Instance().Promote(std::exchange(fd_, -1), partialPath_, cachePath_, infoPath_);
 }
 

@@ -13,6 +13,10 @@
 // tell whether the server's file is still the one the partial holds the start of. Neither name
 // is a cache path of its own to the cache rules (CacheUtils sees only the cache path).
 //
+// While a download writes the partial (and until its flush after the rename) it holds an
+// exclusive lock on it, so a second writer, also one in another process, fails instead of
+// mixing its bytes in.
+//
 // Partials that no download resumes are removed by CleanStale once they are old.
 #pragma once
 
@@ -83,6 +87,9 @@ public:
 
 private:
     void StartWriteback();
+    // Opens the partial with an exclusive lock; raises IO::IOError when another download (of
+    // this or another process) holds it.
+    int OpenLocked(int flags) const;
 
     std::string cachePath_;
     std::string partialPath_;

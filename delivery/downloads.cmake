@@ -6,12 +6,14 @@ target_sources(lumo PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileDownloadManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDownloadPartial.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDownloadSync.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LoggedUrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NetworkWatcher.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgressNotification.cpp)
 
 lumo_add_test(lumo_download_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadFaultTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadSharingTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadKillTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkWatcherTest.cpp
   DEPS lumo lumo_testing_http)

@@ -25,7 +25,9 @@ Routine MusicPlayer::LoadClipFiles() {
         if (request->clip())
             AddClip(request->clip());
         else
-            Log::Error("Audio clip " + request->Path() + " could not be read: " + request->error());
+            // A missing or broken music file leaves the player without that piece of music
+            // only; the tour plays on.
+            Log::Warning("Audio clip " + request->Path() + " could not be read: " + request->error());
     }
     loadingFiles_ = false;
 }

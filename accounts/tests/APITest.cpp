@@ -320,7 +320,7 @@ TEST_F(SendEmailTest, JoinsTheCachedExperiencesAndClearsThemOnceAccepted) {
 }
 
 TEST_F(SendEmailTest, AnonymousOrEmptyAddressesSendNothingButClearTheCache) {
-    for (const std::string email : {"anonym", ""}) {
+    for (const char* email : {"anonym", ""}) {
         SCOPED_TRACE(email);
         StoreInterests(email, {"Old Town"});
         api_->SendEmail();

@@ -56,6 +56,9 @@ class PlayerSceneMusic : public ::testing::Test {
 protected:
     void Build() {
         settings.mainControllerState = 3;  // manual: no tour is loaded
+        // The scene records analytics under the persistent folder: never the user's own.
+        settings.persistentDataPath = dir.Str() + "/cache";
+        IO::Application::SetPersistentDataPath(settings.persistentDataPath);
         App::BuildPlayerScene(engine, settings);
         music = Player::MusicPlayer::instance();
         ASSERT_NE(music, nullptr);
@@ -64,6 +67,7 @@ protected:
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 4000) {
         return engine.RunUntil(done, maxFrames, [] { Media::AudioClipRequest::WaitForDecoder(0.01); });
     }
+    void TearDown() override { IO::Application::Reset(); }
     bool Loaded() const { return !music->ClipFilesAreLoading(); }
     double Now() { return engine.time().time; }
 
@@ -86,9 +90,13 @@ TEST_F(PlayerSceneMusic, MusicClipsOfTheSettingsPlayInOrderAndAnUnreadableOneIsL
     EXPECT_NEAR(music->loopedClips[0]->length, 5.0, 1e-6);
     EXPECT_NEAR(music->loopedClips[1]->length, 1.0, 1e-6);
     const std::string prefix = "Audio clip " + dir.Str() + "/music/missing.ogg could not be read: ";
-    const auto errors = log.Messages(Log::Level::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind(prefix, 0), 0u) << errors[0];
+    // A warning: the tour plays on without that piece of music.
+    EXPECT_TRUE(log.Messages(Log::Level::Error).empty());
+    int clipWarnings = 0;
+    for (const std::string& warning : log.Messages(Log::Level::Warning)) {
+        if (warning.rfind(prefix, 0) == 0) ++clipWarnings;
+    }
+    EXPECT_EQ(clipWarnings, 1);
     // The first clip plays to its end, then the second follows.
     EXPECT_EQ(source->clip, music->loopedClips[0]);
     ASSERT_TRUE(RunUntil([&] { return source->clip != music->loopedClips[0]; }));

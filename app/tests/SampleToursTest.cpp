@@ -1,5 +1,7 @@
 // The tours shipped in sample/store must be walkable as they stand: every pin leads somewhere
 // that exists and every file a tour names is in the sample cache (scripts/setup makes the media).
+// The shipped playlist and the saved pick name those tours, read as the menus read them, and the
+// folder serves them as a content store.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,15 +9,24 @@
 #include <string>
 
 #include "content/Experience.h"
+#include "content/Playlist.h"
+#include "content/SettingsManager.h"
 #include "delivery/CacheUtils.h"
+#include "delivery/FileDownloadManager.h"
+#include "delivery/NetworkWatcher.h"
 #include "platform/core/LogCapture.h"
 #include "platform/io/Application.h"
+#include "platform/io/Http.h"
+#include "platform/scene/Engine.h"
+#include "platform/testing/ContentStoreNginx.h"
+#include "platform/testing/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Lumo::Experience;
 using Lumo::Cache::CacheUtils;
+using Lumo::Player::LumoPlayList;
 
 const fs::path kStore = fs::path(LUMO_SAMPLE_STORE);
 
@@ -87,6 +98,104 @@ TEST_F(SampleToursTest, TeleportsGoBothWays) {
                 if (pin.gazableType == 0) links.insert({set.videoID, pin.transitionToID});
         for (const auto& [from, to] : links)
             EXPECT_TRUE(links.contains({to, from})) << name << ": " << from << " -> " << to << " has no way back";
+    }
+}
+
+// The playlists of the sample store, found and read as the playlist selector does.
+std::vector<LumoPlayList> ShippedPlaylists() {
+    auto files = CacheUtils::GetAllFilesFromCacheEndpoint("/playlists", "*.lumopl");
+    if (!files) return {};
+    return CacheUtils::TryLoadAllFiles<LumoPlayList>(*files);
+}
+
+TEST_F(SampleToursTest, TheSamplePlaylistNamesTheShippedToursAsTheyAre) {
+    Lumo::Log::LogCapture log;
+    const std::vector<LumoPlayList> playlists = ShippedPlaylists();
+    ASSERT_EQ(playlists.size(), 1u);
+    const LumoPlayList& playlist = playlists[0];
+    EXPECT_EQ(playlist.name, "Sample Tours");
+    EXPECT_TRUE(log.Messages(Lumo::Log::Level::Warning).empty());
+    EXPECT_TRUE(log.Messages(Lumo::Log::Level::Error).empty());
+
+    std::set<std::string> names;
+    for (const ExperienceSet& entry : playlist.experienceSets) {
+        SCOPED_TRACE(entry.name);
+        names.insert(entry.name);
+        // The entry is what the tool makes from the experience file: its name, icon and screenshot.
+        const Experience tour =
+            Experience::LoadExperienceFromLocalFile((kStore / "experiences" / entry.name).string());
+        EXPECT_EQ(entry.displayName, tour.name);
+        EXPECT_EQ(entry.iconURL, tour.iconURL);
+        EXPECT_EQ(entry.screenshotURL, tour.screenshotURL);
+        for (const std::string& url : {entry.iconURL, entry.screenshotURL, playlist.iconURL}) {
+            if (!url.empty()) {
+                EXPECT_TRUE(CacheUtils::IsFileFromUrlCached(url)) << url;
+            }
+        }
+    }
+    EXPECT_EQ(names, TourNames()) << "every shipped tour, once";
+    EXPECT_TRUE(names.contains(playlist.mainExperience));
+}
+
+TEST_F(SampleToursTest, TheSavedPickIsTheSamplePlaylistWhole) {
+    Lumo::Engine engine;
+    auto& settings = engine.CreateObject("Settings").AddComponent<Lumo::SettingsManager>();
+    Lumo::Log::LogCapture log;
+    const auto pick = settings.ReadPlplFromConfig();
+    ASSERT_TRUE(pick) << ::testing::PrintToString(log.Messages());
+    const std::vector<LumoPlayList> playlists = ShippedPlaylists();
+    ASSERT_EQ(playlists.size(), 1u);
+    ASSERT_EQ(pick->keys, std::vector<std::string>{playlists[0].name});
+    EXPECT_EQ(pick->GetExperienceSets(playlists[0].name)->List(), playlists[0].experienceSets);
+}
+
+// The sample folder as the content store, served by nginx with Range as the README says: the
+// playlist arrives by URL and so does every tour it names.
+TEST_F(SampleToursTest, TheSampleFolderServesThePlaylistAndItsTours) {
+    if (!Lumo::Testing::NginxContentStore::Available())
+        GTEST_SKIP() << Lumo::Testing::NginxContentStore::kBinary << " is not installed";
+    Lumo::Testing::NginxContentStore nginx(kStore);
+    Lumo::Testing::TempDir cache;
+    Lumo::IO::Application::SetPersistentDataPath(cache.Str());
+    Lumo::Engine engine;
+    engine.CreateObject("Downloads").AddComponent<Lumo::Cache::FileDownloadManager>();
+    Lumo::SceneObject& watcherObject = engine.CreateObject("Watcher");
+    watcherObject.SetActive(false);
+    watcherObject.AddComponent<Lumo::NetworkWatcher>().networkWatcherFileUrl =
+        nginx.Url("/playlists/SampleTours.lumopl");
+    watcherObject.SetActive(true);
+    auto run = [&engine](const std::function<bool()>& done) {
+        return engine.RunUntil(done, 4000, [] { Lumo::IO::Http::WaitForActivity(0.05); });
+    };
+    ASSERT_TRUE(run([] { return Lumo::Cache::InternetWatcher::InternetAvailable(); }));
+
+    std::shared_ptr<LumoPlayList> playlist;
+    bool answered = false;
+    LumoPlayList::LoadLumoPlayListFromURL(
+        nginx.Url("/playlists/SampleTours"),
+        [&](std::shared_ptr<LumoPlayList> loaded, const std::string&) {
+            playlist = std::move(loaded);
+            answered = true;
+        },
+        true);
+    ASSERT_TRUE(run([&] { return answered; }));
+    ASSERT_TRUE(playlist);
+    ASSERT_EQ(playlist->experienceSets.size(), 2u);
+
+    for (const ExperienceSet& entry : playlist->experienceSets) {
+        SCOPED_TRACE(entry.name);
+        std::shared_ptr<Experience> tour;
+        std::string failure = "no answer";
+        Experience::LoadExperienceFromURL(
+            nginx.Url("/experiences/" + entry.name),
+            [&](std::shared_ptr<Experience> loaded, const std::string& why) {
+                tour = std::move(loaded);
+                failure = why;
+            },
+            true);
+        ASSERT_TRUE(run([&] { return failure != "no answer"; }));
+        ASSERT_TRUE(tour) << failure;
+        EXPECT_EQ(tour->name, entry.displayName);
     }
 }
 

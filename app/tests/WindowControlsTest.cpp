@@ -11,6 +11,7 @@
 
 #include "app/DesktopControls.h"
 #include "app/WindowRun.h"
+#include "gaze_ui/GazeUIPanel.h"
 #include "app/tests/WindowTestSupport.h"
 #include "content/Experience.h"
 #include "delivery/CacheUtils.h"
@@ -45,7 +46,7 @@ constexpr int kPanelX = 320, kPanelY = 12;
 // The left bar of the paused mark.
 constexpr int kPausedX = 304, kPausedY = 194;
 // A point where only the video shows.
-constexpr int kVideoX = 80, kVideoY = 300;
+constexpr int kVideoX = 480, kVideoY = 200;
 
 class WindowControlsTest : public ::testing::Test {
 protected:
@@ -133,9 +134,9 @@ protected:
         return player.captured() ? *player.captured() : Media::Texture{};
     }
 
-    // Which clip the screen shows: 'r', 'g', 'b', or '?'.
-    static char Colour(const Media::Texture& shot) {
-        const Rgb p = At(shot, kVideoX, kVideoY);
+    // Which clip the screen shows at that point: 'r', 'g', 'b', or '?'.
+    static char Colour(const Media::Texture& shot, int x = kVideoX, int y = kVideoY) {
+        const Rgb p = At(shot, x, y);
         if (p.r > 140 && p.g < 80 && p.b < 80) return 'r';
         if (p.g > 140 && p.r < 80 && p.b < 80) return 'g';
         if (p.b > 140 && p.r < 80 && p.g < 80) return 'b';
@@ -258,7 +259,7 @@ TEST_F(WindowControlsTest, TheBarComesWithTheMouseAndGoesWhenItRests) {
     // Half a second without motion hides it.
     ASSERT_TRUE(RunUntil(*player, [&] { return !player->scene().controls.desktop->BarShown(); }));
     shot = Capture(*player);
-    EXPECT_GT(At(shot, kPanelX, kPanelY).r, 140);
+    EXPECT_EQ(Colour(shot, kPanelX, kPanelY), 'g') << "the video where the bar was";
 }
 
 TEST_F(WindowControlsTest, F1AndTheQuestionMarkShowTheKeysAndEscapeClosesThem) {
@@ -323,11 +324,9 @@ TEST_F(WindowControlsTest, EachKeyChangesWhatTheWindowShowsOrPlays) {
     ASSERT_TRUE(WaitForSets(*player, 4));
     EXPECT_EQ(Colour(Capture(*player)), 'b');
 
-    // M silences the video, and it stays silent in the next set; Ctrl+M is not mute.
+    // M silences the video, and it stays silent in the next set.
     Key(*player, SDL_SCANCODE_M);
     EXPECT_EQ(video.GetDirectAudioVolume(0), 0.0f);
-    EXPECT_TRUE(scene.controls.bar->MediaMuted());
-    Key(*player, SDL_SCANCODE_M, KMOD_LCTRL);
     EXPECT_TRUE(scene.controls.bar->MediaMuted());
     Key(*player, SDL_SCANCODE_N);
     ASSERT_TRUE(WaitForSets(*player, 5));
@@ -363,6 +362,13 @@ TEST_F(WindowControlsTest, EachKeyChangesWhatTheWindowShowsOrPlays) {
         player->window().DrawableSize(width, height);
         return width == 1280;
     })) << width;
+    // Escape closes an open menu first (the map, which Ctrl+M opened), then leaves full screen.
+    Key(*player, SDL_SCANCODE_M, KMOD_LCTRL);
+    ASSERT_TRUE(scene.map.panel->isPanelActive);
+    EXPECT_FALSE(scene.controls.bar->MediaMuted()) << "Ctrl+M is not mute";
+    Key(*player, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(scene.map.panel->isPanelActive);
+    EXPECT_TRUE(player->window().fullscreen());
     Key(*player, SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(player->window().fullscreen());
     Key(*player, SDL_SCANCODE_F11);

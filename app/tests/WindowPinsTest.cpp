@@ -24,7 +24,11 @@
 #include "platform/testing/TempDir.h"
 #include "platform/ui/Camera.h"
 #include "player/MultiMediaController.h"
+#include "gaze_ui/GazeUIPanel.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "player/pins/GazableBase.h"
+#include "player/pins/MapPins.h"
 #include "player/pins/PinKeyboardFocus.h"
 
 #ifdef LUMO_HAVE_MPV
@@ -155,6 +159,55 @@ protected:
         player.CaptureNextFrame();
         player.Frame();
         return player.captured() ? *player.captured() : Media::Texture{};
+    }
+
+    // Presses and releases the left button at a point given in pixels from the lower left.
+    static void ClickAt(App::WindowedPlayer& player, Vector2 at) {
+        SDL_Window* window = player.window().handle();
+        const int x = static_cast<int>(at.x);
+        const int y = kHeight - 1 - static_cast<int>(at.y);
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window);
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_zero(e);
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(window);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+            player.Frame();
+        }
+    }
+
+    // The middle of a UI element of the player's screen-space canvas, in pixels from the lower
+    // left (the canvas's origin is the middle of the window).
+    static Vector2 ScreenCentreOf(const SceneObject& object) {
+        const auto corners = UI::RectOf(&object)->GetWorldCorners();
+        const Vector3 mid = (corners[0] + corners[2]) * 0.5f;
+        return {mid.x + kWidth / 2.0f, mid.y + kHeight / 2.0f};
+    }
+
+    // Where a map pin's disc is drawn, pixels from the lower left.
+    static Vector2 ScreenPositionOfDisc(const Player::MapPinController& pin) {
+        const Vector3 world = UI::TransformPointUpTo(pin.uiRenderer->gameObject(), {}, nullptr);
+        const Vector3 p = UI::Camera::main()->WorldToScreenPoint(world);
+        return {p.x, p.y};
+    }
+
+    static Player::MapPinController* MapPinTo(App::WindowedPlayer& player, int videoID) {
+        for (SceneObject* child : player.scene().map.pinsParent->children()) {
+            auto* pin = child->GetComponent<Player::MapPinController>();
+            if (pin && !child->IsMarkedForDestruction() && pin->transitionToVideoID == videoID) return pin;
+        }
+        return nullptr;
     }
 
     static void TurnTo(App::WindowedPlayer& player, float yaw) {
@@ -303,6 +356,66 @@ TEST_F(WindowPinsTest, TabFocusesThePinAndTurnsTheViewAndEnterLandsInItsTargetSe
     key(SDL_SCANCODE_RETURN);
     EXPECT_TRUE(RunUntilSet(*player, 2));
     EXPECT_TRUE(WaitForSet(*player, 2));
+}
+
+TEST_F(WindowPinsTest, TheMapOpensInViewShowsEverySetAndTheReticleOnAMapPinLandsInThatSet) {
+    REQUIRE_REAL_VIDEO();
+    auto player = Open();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitForSet(*player, 1));
+    const App::PlayerMap& map = player->scene().map;
+    EXPECT_FALSE(map.panel->isPanelActive) << "the map starts closed";
+
+    TurnTo(*player, 90);
+    ClickAt(*player, ScreenCentreOf(*map.toggleButton));
+    for (int i = 0; i < 90; ++i) player->Frame();
+    ASSERT_TRUE(map.panel->isPanelActive);
+    Player::MapPinController* harbour = MapPinTo(*player, 1);
+    Player::MapPinController* town = MapPinTo(*player, 2);
+    ASSERT_NE(harbour, nullptr);
+    ASSERT_NE(town, nullptr);
+    EXPECT_TRUE(harbour->isCurrentVideoTransition());
+    EXPECT_FALSE(town->isCurrentVideoTransition());
+
+    const Media::Texture shot = Capture(*player);
+    ASSERT_EQ(shot.width, kWidth);
+    if (const char* keep = std::getenv("LUMO_KEEP_MAP_SHOT")) {
+        std::string error;
+        SdlGl::SavePng(shot, keep, error);
+    }
+    // The set now playing is drawn in its own colour, the other in the pins' white.
+    // The board opened in the middle of the view, wherever the viewer looked.
+    const Vector2 board = ScreenPositionOfDisc(*harbour);
+    EXPECT_NEAR(board.x, kWidth / 2.0f, 2) << "the first set sits at the top, straight ahead";
+    EXPECT_GT(board.y, kHeight / 2.0f + 30);
+    const Vector2 here = ScreenPositionOfDisc(*harbour);
+    const Rgb current = At(shot, static_cast<int>(here.x), static_cast<int>(here.y));
+    EXPECT_GT(current.b, current.r + 80) << "the current set's pin in its own colour";
+    const Vector2 there = ScreenPositionOfDisc(*town);
+    const Rgb other = At(shot, static_cast<int>(there.x), static_cast<int>(there.y));
+    EXPECT_GT(other.r + other.g + other.b, 3 * 200) << "the other set's pin";
+    // An arrow joins them: halfway between the two pins the line is drawn over the dark backdrop.
+    const Vector2 mid = {(here.x + there.x) / 2, (here.y + there.y) / 2};
+    int lit = 0;
+    for (int dy = -3; dy <= 3; ++dy) {
+        const Rgb p = At(shot, static_cast<int>(mid.x), static_cast<int>(mid.y) + dy);
+        if (p.r + p.g + p.b > 3 * 120) ++lit;
+    }
+    EXPECT_GT(lit, 0) << "the arrow between the two sets";
+
+    // The reticle held on a map pin takes the viewer there, as a click would.
+    const Vector3 towards = UI::TransformPointUpTo(town->uiRenderer->gameObject(), {}, nullptr) -
+                            player->scene().camera->transform.Position();
+    const float pitch = -std::atan2(towards.y, std::hypot(towards.x, towards.z)) * 180 / 3.14159265f;
+    const float yaw = std::atan2(towards.x, towards.z) * 180 / 3.14159265f;
+    player->scene().cameraRig->transform.localRotation = Quaternion::Euler(pitch, yaw, 0);
+    EXPECT_TRUE(RunUntilSet(*player, 2));
+    EXPECT_TRUE(WaitForSet(*player, 2));
+    // The map follows the set change: the new set is marked.
+    Player::MapPinController* townAfter = MapPinTo(*player, 2);
+    ASSERT_NE(townAfter, nullptr);
+    EXPECT_TRUE(townAfter->isCurrentVideoTransition());
+    EXPECT_FALSE(MapPinTo(*player, 1)->isCurrentVideoTransition());
 }
 
 }  // namespace

@@ -57,6 +57,14 @@ struct Quaternion {
     Vector3 EulerAngles() const;
 };
 
+// The inverse rotation; for a unit quaternion its conjugate. A zero quaternion gives the identity.
+inline Quaternion Inverse(const Quaternion& q) {
+    const float norm = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (norm <= 0)
+        return Quaternion::Identity();
+    return {-q.x / norm, -q.y / norm, -q.z / norm, q.w / norm};
+}
+
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;
     bool operator==(const Color&) const = default;

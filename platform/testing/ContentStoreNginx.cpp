@@ -45,14 +45,25 @@ int FreePort() {
     return ntohs(address.sin_port);
 }
 
-bool Accepts(int port) {
+// Whether the server on the port is this nginx: it answers the private ready path with the
+// token only this configuration knows. Another test's server that took the port between
+// FreePort and nginx's bind answers something else.
+bool Answers(int port, const std::string& path, const std::string& token) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return false;
     sockaddr_in address = Loopback(port);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    std::string reply;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+        const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            char buffer[512];
+            ssize_t n = 0;
+            while ((n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0) reply.append(buffer, static_cast<size_t>(n));
+        }
+    }
     ::close(fd);
-    return ok;
+    return reply.find(token) != std::string::npos;
 }
 
 std::string ReadText(const std::filesystem::path& path) {
@@ -72,9 +83,22 @@ NginxContentStore::NginxContentStore(std::filesystem::path root) {
     const std::filesystem::path prefix = prefix_.Path();
     std::filesystem::create_directories(prefix / "logs");
     std::filesystem::create_directories(prefix / "temp");
-    const std::string p = prefix.string();
+    // A port can be taken by another process between FreePort and nginx's bind: then nginx
+    // exits, or the ready check meets a stranger, and a new port is tried.
+    std::string problem;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (TryStart(root, problem))
+            return;
+    }
+    throw std::runtime_error("nginx content store: " + problem);
+}
+
+bool NginxContentStore::TryStart(const std::filesystem::path& root, std::string& problem) {
+    const std::string p = prefix_.Path().string();
     port_ = FreePort();
-    std::ofstream conf(prefix / "nginx.conf");
+    const std::string readyPath = "/.lumo-nginx-ready-" + std::to_string(::getpid()) + "-" + std::to_string(port_);
+    const std::string token = "ready " + p;
+    std::ofstream conf(prefix_.Path() / "nginx.conf");
     conf << "daemon off;\n"
          << "worker_processes 1;\n"
          << "pid " << p << "/nginx.pid;\n"
@@ -93,6 +117,7 @@ NginxContentStore::NginxContentStore(std::filesystem::path root) {
          << "  server {\n"
          << "    listen 127.0.0.1:" << port_ << ";\n"
          << "    root " << std::filesystem::absolute(root).string() << ";\n"
+         << "    location = " << readyPath << " { return 200 \"" << token << "\"; }\n"
          << "  }\n"
          << "}\n";
     conf.close();
@@ -108,18 +133,20 @@ NginxContentStore::NginxContentStore(std::filesystem::path root) {
         throw std::runtime_error("nginx content store: could not start " + std::string(kBinary));
     }
     // nginx needs a moment to bind; a process that has exited will not.
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        if (Accepts(port_))
-            return;
+    for (int wait = 0; wait < 500; ++wait) {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            throw std::runtime_error("nginx content store: nginx exited: " + ReadText(errorLog));
+            problem = "nginx exited: " + ReadText(errorLog);
+            return false;
         }
+        if (Answers(port_, readyPath, token))
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Stop();
-    throw std::runtime_error("nginx content store: nginx did not listen: " + ReadText(errorLog));
+    problem = "nginx did not listen: " + ReadText(errorLog);
+    return false;
 }
 
 NginxContentStore::~NginxContentStore() {

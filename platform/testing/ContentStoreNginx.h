@@ -33,6 +33,10 @@ public:
 private:
     void Stop();
 
+    // Writes the configuration for a fresh port and starts nginx on it; false with the reason
+    // when nginx did not come up there.
+    bool TryStart(const std::filesystem::path& root, std::string& problem);
+
     TempDir prefix_;
     int port_ = 0;
     pid_t pid_ = -1;

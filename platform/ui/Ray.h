@@ -16,9 +16,7 @@ inline float Dot(const Vector3& a, const Vector3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-// The inverse of a unit rotation.
-inline Quaternion Inverse(const Quaternion& q) {
-    return {-q.x, -q.y, -q.z, q.w};
-}
+// Rotations are inverted by the one rule of the math module.
+using Lumo::Inverse;
 
 }  // namespace Lumo::UI

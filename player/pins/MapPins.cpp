@@ -72,12 +72,27 @@ namespace Lumo::Player {
 namespace {
 constexpr const char* kCurrentLoaded = "isCurrentLoaded";
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+
+// Map pins, their parts and the connections may be plain objects or UI rectangles; a rectangle
+// under a rectangle takes x and y from its anchored position, so both read and write through
+// these.
+Vector3 LocalPlace(const SceneObject& object) { return UI::PlacementInParent(object); }
+
+void SetLocalPlace(SceneObject& object, float x, float y) {
+    UI::RectTransform* rect = UI::RectOf(&object);
+    if (rect && UI::RectOf(object.parent()))
+        rect->anchoredPosition = {x, y};
+    else
+        object.transform.localPosition = {x, y, object.transform.localPosition.z};
+}
+
+Vector3 WorldPlace(const SceneObject& object) { return UI::TransformPointUpTo(object, {}, nullptr); }
 }  // namespace
 
 float MapPinController::MapPinRadius() const {
     if (!Center || !OuterEdge)
         return 0;
-    return (OuterEdge->transform.Position() - Center->transform.Position()).Magnitude();
+    return (WorldPlace(*OuterEdge) - WorldPlace(*Center)).Magnitude();
 }
 
 void MapPinController::SetIsCurrentVideoTransition(bool value) {
@@ -121,28 +136,34 @@ void MapPinController::DrawConnectionArrows() {
         MapPinController* other = otherRef.Get();
         if (!other || other == this)
             continue;
-        const Vector3 d = (other->transform().localPosition - transform().localPosition).Normalized();
-        const Vector3 start = Center->transform.localPosition + d * radius;
-        const Vector3 otherInCenter = UI::InverseTransformPoint(*Center, other->transform().Position());
+        const Vector3 d = (LocalPlace(other->gameObject()) - LocalPlace(gameObject())).Normalized();
+        const Vector3 start = LocalPlace(*Center) + d * radius;
+        const Vector3 otherInCenter = UI::InverseTransformPoint(*Center, WorldPlace(other->gameObject()));
         const Vector3 end = otherInCenter - d * other->MapPinRadius();
         MapConnectionController* connection = connectionTemplate(*ConnectionsParent);
         if (!connection)
             continue;
-        connection->transform().localPosition = start;
+        SetLocalPlace(connection->gameObject(), start.x, start.y);
         connection->transform().localRotation = Quaternion::Euler(0, 0, std::atan2(d.y, d.x) * kDegrees);
         connection->Initialize((end - start).Magnitude());
     }
 }
 
 void ExperienceMapController::Start() {
+    CollectMapPins();
+    UpdateMapPins(nullptr);
+}
+
+void ExperienceMapController::CollectMapPins() {
     mapPins.clear();
     if (SceneObject* parent = GazablesParent.Get()) {
         for (SceneObject* child : parent->children()) {
+            if (child->IsMarkedForDestruction())
+                continue;
             if (auto* pin = child->GetComponent<MapPinController>())
                 mapPins.emplace_back(pin);
         }
     }
-    UpdateMapPins(nullptr);
 }
 
 void ExperienceMapController::UpdateMapPins(const VideoSet* newVideoSet) {
@@ -163,8 +184,8 @@ void ExperienceMapController::UpdateMapPins(const VideoSet* newVideoSet) {
             continue;
         const bool current = pin->transitionToVideoID == videoID;
         if (current && MinimapCameraTransform) {
-            Vector3& camera = MinimapCameraTransform->transform.localPosition;
-            camera = {pin->transform().localPosition.x, pin->transform().localPosition.y, camera.z};
+            const Vector3 place = LocalPlace(pin->gameObject());
+            SetLocalPlace(*MinimapCameraTransform, place.x, place.y);
         }
         pin->SetIsCurrentVideoTransition(current);
     }

@@ -83,6 +83,8 @@ public:
     std::vector<Ref<MapPinController>> mapPins;
 
     void Start() override;
+    // Takes the map pins among the direct children of GazablesParent (replacing the list).
+    void CollectMapPins();
     // Marks the pin of that set (the video controller's current set when none is given).
     void UpdateMapPins(const VideoSet* newVideoSet);
     void showBottomMap();

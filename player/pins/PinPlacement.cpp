@@ -14,7 +14,6 @@ namespace {
 
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
-Quaternion Conjugate(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
 
 // Re-attaches the object under the same parent, which puts it last. A detour through the root
 // would wake or put to sleep components under an inactive parent, so only then it is skipped.
@@ -50,7 +49,7 @@ void FaceViewer(SceneObject& object) {
     const Vector3 target = (position - camera) * 2;
     const Quaternion world = LookRotation(target - position);
     const Quaternion parent = object.parent() ? object.parent()->transform.Rotation() : Quaternion::Identity();
-    object.transform.localRotation = Conjugate(parent) * world;
+    object.transform.localRotation = Inverse(parent) * world;
 }
 
 void MoveToLastSibling(SceneObject& object) {

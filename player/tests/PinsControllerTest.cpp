@@ -231,6 +231,27 @@ TEST_F(PinsTest, EachMeshPinOwnsItsMaterial) {
     EXPECT_EQ(gazed.labelText.Get(), nullptr);
 }
 
+TEST_F(PinsTest, AMeshPinsLabelNamesItsDestinationAndAPinToNoSetIsRemoved) {
+    PinTemplate meshTemplate{"Mesh", [](SceneObject& parent) {
+                                 SceneObject& o = parent.engine().CreateObject("MeshPin", &parent);
+                                 o.SetActive(false);
+                                 SceneObject& labelObject = parent.engine().CreateObject("Label", &o);
+                                 labelObject.AddComponent<UI::RectTransform>();
+                                 auto& label = labelObject.AddComponent<UI::Text>();
+                                 label.text = "template text";
+                                 auto& pin = o.AddComponent<PinMeshController>();
+                                 pin.labelText = &label;
+                                 o.SetActive(true);
+                                 return &o;
+                             }};
+    pins->pinTemplates = {meshTemplate};
+    auto spawned = Spawn({MakePin(1, 0, 3), MakePin(2, 0, 42)});
+    ASSERT_EQ(spawned.size(), 1u) << "the pin to a set the tour lacks destroys itself";
+    auto& pin = static_cast<PinMeshController&>(*spawned[0]);
+    ASSERT_NE(pin.labelText.Get(), nullptr);
+    EXPECT_EQ(pin.labelText->text, "Set 3");
+}
+
 TEST(GazableColourTest, BlendsStayWithinTheUnitRange) {
     struct Case {
         Color from, to;
