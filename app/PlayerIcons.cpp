@@ -27,7 +27,41 @@ std::shared_ptr<UI::Sprite> Icon(const std::function<bool(float, float)>& inside
     return UI::Sprite::Create(std::move(texture), std::move(name));
 }
 
+// The loudspeaker: a box at the left and a cone widening to the right, up to u = 0.5.
+bool Speaker(float u, float v) {
+    if (u >= 0.15f && u < 0.3f) return v > 0.38f && v < 0.62f;
+    if (u >= 0.3f && u < 0.5f) {
+        const float half = 0.12f + 0.18f * (u - 0.3f) / 0.2f;
+        return v > 0.5f - half && v < 0.5f + half;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::shared_ptr<UI::Sprite> SoundOnIcon() {
+    return Icon(
+        [](float u, float v) {
+            if (Speaker(u, v)) return true;
+            // Two arcs round the cone's mouth.
+            const float r = std::hypot(u - 0.5f, v - 0.5f);
+            const bool arc = (r > 0.14f && r < 0.19f) || (r > 0.26f && r < 0.31f);
+            return u > 0.55f && arc;
+        },
+        "SoundOn");
+}
+
+std::shared_ptr<UI::Sprite> MutedIcon() {
+    return Icon(
+        [](float u, float v) {
+            if (Speaker(u, v)) return true;
+            // A cross between u = 0.6 and 0.9.
+            if (u < 0.6f || u > 0.9f || v < 0.35f || v > 0.65f) return false;
+            const float x = u - 0.75f, y = v - 0.5f;
+            return std::abs(x - y) < 0.035f || std::abs(x + y) < 0.035f;
+        },
+        "Muted");
+}
 
 std::shared_ptr<UI::Sprite> PlayIcon() {
     // Left edge at 0.25, tip at 0.8; the half height shrinks towards the tip.

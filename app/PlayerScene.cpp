@@ -4,7 +4,6 @@
 #include "delivery/CacheNamingUpdater.h"
 #include "delivery/FileDownloadManager.h"
 #include "delivery/NetworkWatcher.h"
-#include "menus/BottomCanvasController.h"
 #include "platform/io/Files.h"
 #include "app/PlayerAnalytics.h"
 #include "app/PlayerIcons.h"
@@ -231,8 +230,12 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
 
     scene.map = BuildPlayerMap(engine, canvas);
 
-    SceneObject& bar = engine.CreateObject("BottomCanvas", &canvas);
-    auto& bottom = bar.AddComponent<Player::BottomCanvasController>();
+    scene.controls = BuildPlayerControls(engine, settings,
+                                         {.playerCanvas = &canvas,
+                                          .camera = &camera,
+                                          .loadingIndicator = &loading,
+                                          .video = &video,
+                                          .mapPanel = scene.map.panel});
 
     // Audio: the music that survives scenes and the sound effects.
     SceneObject& music = Prepare(engine, "Music");
@@ -321,7 +324,6 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     SceneObject& mainObject = Prepare(engine, "MainController");
     auto& main = mainObject.AddComponent<Player::MainController>();
     main.multiMediaController = &media;
-    main.bottomCanvasController = &bottom;
     main.experiencesOnlineFolder = settings.experiencesOnlineFolder;
     main.experiencePath = settings.experiencePath;
     main.defaulExperienceFilename = settings.defaulExperienceFilename;
@@ -333,6 +335,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     main.touchRotationSensitivity = settings.touchRotationSensitivity;
     main.mainControllerState = static_cast<Player::MainControllerState>(settings.mainControllerState);
     main.mainCamera = &camera;
+    ConnectPlayerControls(scene.controls, main);
     mainObject.SetActive(true);
     scene.main = &main;
 

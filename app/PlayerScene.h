@@ -2,6 +2,7 @@
 // the player's settings. Tests and the program build the same scene.
 #pragma once
 
+#include "app/PlayerControlBar.h"
 #include "app/PlayerMap.h"
 #include "app/PlayerSettings.h"
 #include "platform/scene/Engine.h"
@@ -45,6 +46,8 @@ struct PlayerScene {
     SceneObject* narrationPlayButton = nullptr;
     SceneObject* narrationPauseButton = nullptr;
     PlayerMap map;
+    // The control bar, the desktop keys, the interface switches, the start screen and the timer.
+    PlayerControls controls;
 };
 
 inline constexpr const char* kPlayerSceneName = "Player";

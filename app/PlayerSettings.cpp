@@ -1,6 +1,7 @@
 #include "app/PlayerSettings.h"
 
 #include <toml++/toml.h>
+#include <cmath>
 #include <filesystem>
 
 namespace Lumo::App {
@@ -158,6 +159,16 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Get("window", "reticleDiameter", s.reticleDiameter);
     r.Get("window", "reticleDistanceWithoutHit", s.reticleDistanceWithoutHit);
     r.Path("window", "fontPath", s.fontPath);
+    r.Get("controls", "controlBarHideDelay", s.controlBarHideDelay);
+    r.Get("session", "timer", s.sessionTimer);
+    r.Get("session", "length", s.sessionLength);
+    r.Get("session", "lengthFile", s.sessionLengthFile);
+    r.Get("session", "lengthFileRelativeTo", s.sessionLengthFileRelativeTo);
+    r.Get("session", "lowTimeLeft", s.sessionLowTimeLeft);
+    r.Get("session", "criticallyLowTimeLeft", s.sessionCriticallyLowTimeLeft);
+    r.Get("kiosk", "demoVideo", s.kioskDemoVideo);
+    r.Get("kiosk", "askForEmail", s.kioskAskForEmail);
+    r.Get("kiosk", "errorDisplayTime", s.kioskErrorDisplayTime);
     if (!r.error.empty()) {
         error = path + ": " + r.error;
         return std::nullopt;
@@ -183,6 +194,10 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     if (s.analyticsDatabaseName.empty() || s.analyticsDatabaseName.find_first_of("/\\") != std::string::npos ||
         s.analyticsDatabaseName == "." || s.analyticsDatabaseName == "..")
         range = "analytics.databaseName must be a file name without folders";
+    if (!(s.controlBarHideDelay > 0))
+        range = "controls.controlBarHideDelay must be above 0";
+    if (!std::isfinite(s.sessionLength) || s.sessionLengthFileRelativeTo < 0 || s.sessionLengthFileRelativeTo > 5)
+        range = "session.length must be a number and session.lengthFileRelativeTo between 0 and 5";
     if (range) {
         error = path + ": " + range;
         return std::nullopt;

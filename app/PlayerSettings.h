@@ -97,6 +97,22 @@ struct PlayerSettings {
     float reticleDiameter = 14;      // pixels
     float reticleDistanceWithoutHit = 10;
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    // [controls] the control bar
+    float controlBarHideDelay = 3;  // real seconds without mouse motion before the bar hides
+
+    // [session] the session timer; off: sessions have no time limit
+    bool sessionTimer = false;
+    float sessionLength = 600;             // seconds, when no length file gives one
+    std::string sessionLengthFile;         // a text file holding the session's seconds
+    int sessionLengthFileRelativeTo = 1;   // 0 absolute, 1 the cache root, 3 the data folder, 4 packed content
+    float sessionLowTimeLeft = 120;        // seconds left from which the time shows
+    float sessionCriticallyLowTimeLeft = 30;  // and from which it flickers
+
+    // [kiosk] the start screen of player.mainControllerState = 2
+    std::string kioskDemoVideo;       // below the cache root
+    bool kioskAskForEmail = false;    // take the visitor's e-mail before the content starts
+    float kioskErrorDisplayTime = 3;  // seconds the e-mail error shows
 };
 
 // Reads the file; a missing file gives the defaults. A malformed file or a value of the wrong

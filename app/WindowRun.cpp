@@ -147,6 +147,16 @@ std::unique_ptr<WindowedPlayer> WindowedPlayer::Open(const PlayerSettings& setti
 }
 
 void WindowedPlayer::BeginFrame() {
+    // The scene asks for full screen through the screen's flag (the F key); the window follows
+    // it here, or the flag follows a window system that refuses.
+    if (UI::Screen::fullScreen() != window_->fullscreen()) {
+        if (window_->SetFullscreen(UI::Screen::fullScreen())) {
+            exposed_ = true;
+        } else {
+            Log::Warning("The window could not switch full screen " + std::string(UI::Screen::fullScreen() ? "on" : "off"));
+            UI::Screen::SetFullScreen(window_->fullscreen());
+        }
+    }
     int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
     window_->Size(windowWidth, windowHeight);
     window_->DrawableSize(width, height);

@@ -220,6 +220,9 @@ void MainController::SetVREnabled(bool vrEnabled) {
         const std::string device = useAltDevice ? "Oculus" : "cardboard";
         Log::Info("VRSettings enabling: " + device);
         StartRoutine(DeviceRoutine(device));
+    } else if (XR::VRLayer::Current().enabled()) {
+        // Off means off: the VR switch reads this state to know which way to switch next.
+        XR::VRLayer::Current().SetEnabled(false);
     }
     for (UI::Canvas* canvas : engine().FindObjectsOfType<UI::Canvas>()) {
         if (auto* standard = canvas->GetComponent<UI::GraphicRaycaster>()) standard->SetEnabled(!vrEnabled);

@@ -236,7 +236,7 @@ Routine MultiMediaController::SetChange(std::uint64_t generation, std::shared_pt
 
     // 7. Fade in.
     if (musicPlayer) musicPlayer->SetVolume(set->lowerMusic ? lowerMusicAudio : higherMusicAudio);
-    if (player) player->SetDirectAudioVolume(0, videoVolume);
+    if (player) player->SetDirectAudioVolume(0, allAudioMuted_ ? 0 : videoVolume);
     if (experienceTitleText) experienceTitleText->text = set->videoName;
     if (VideoSet* next = experience->NextSet(); next && nextExperienceTitleText) {
         nextExperienceTitleText->text = next->videoName;
@@ -367,6 +367,7 @@ void MultiMediaController::StopVideo() {
 }
 
 void MultiMediaController::OnMuteAllAudio() {
+    allAudioMuted_ = true;
     if (musicPlayer) musicPlayer->Mute(true);
     if (SFX* sfx = SFX::instance()) sfx->Mute(true);
     if (Player::AccompanimentManager* a = Player::AccompanimentManager::instance()) a->MuteAccompaniment(true);
@@ -374,6 +375,7 @@ void MultiMediaController::OnMuteAllAudio() {
 }
 
 void MultiMediaController::OnUnmuteAllAudio() {
+    allAudioMuted_ = false;
     if (musicPlayer) musicPlayer->Mute(false);
     if (SFX* sfx = SFX::instance()) sfx->Mute(false);
     if (Player::AccompanimentManager* a = Player::AccompanimentManager::instance()) a->MuteAccompaniment(false);

@@ -75,6 +75,8 @@ public:
     void CallTurnOnUI();
     void OnMuteAllAudio();
     void OnUnmuteAllAudio();
+    // Whether all audio is muted; a set change keeps the new video silent while it is.
+    bool AllAudioMuted() const { return allAudioMuted_; }
     double VideoTimeStamp() const;
     int PlayedVideosCounter() const { return _playedVideosCounter; }
     void SetPlayedVideosCounter(int value) { _playedVideosCounter = value; }
@@ -109,6 +111,7 @@ private:
     bool autoPlayVideo = true;
     bool altVideoLoadIsTriggered = false;
     int _playedVideosCounter = 0;
+    bool allAudioMuted_ = false;
     RoutineHandle turnOnUi_;
     RoutineHandle setChange_;
     std::uint64_t setChangeGeneration_ = 0;

@@ -95,6 +95,43 @@ autoPlay = false
     EXPECT_FALSE(settings->musicAutoPlay);
 }
 
+TEST(PlayerSettingsTest, ControlsSessionAndKioskValuesAreRead) {
+    std::string error;
+    const App::PlayerSettings defaults = *App::LoadPlayerSettings("", error);
+    EXPECT_FLOAT_EQ(defaults.controlBarHideDelay, 3);
+    EXPECT_FALSE(defaults.sessionTimer) << "no time limit unless asked for";
+    EXPECT_FALSE(defaults.kioskAskForEmail);
+
+    TempDir dir;
+    const std::string path = dir.Write("player.toml", R"(
+[controls]
+controlBarHideDelay = 1.5
+[session]
+timer = true
+length = 900
+lengthFile = "session.txt"
+lengthFileRelativeTo = 0
+lowTimeLeft = 60
+criticallyLowTimeLeft = 10
+[kiosk]
+demoVideo = "videos/demo.mp4"
+askForEmail = true
+errorDisplayTime = 4
+)");
+    auto settings = App::LoadPlayerSettings(path, error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_FLOAT_EQ(settings->controlBarHideDelay, 1.5f);
+    EXPECT_TRUE(settings->sessionTimer);
+    EXPECT_FLOAT_EQ(settings->sessionLength, 900);
+    EXPECT_EQ(settings->sessionLengthFile, "session.txt");
+    EXPECT_EQ(settings->sessionLengthFileRelativeTo, 0);
+    EXPECT_FLOAT_EQ(settings->sessionLowTimeLeft, 60);
+    EXPECT_FLOAT_EQ(settings->sessionCriticallyLowTimeLeft, 10);
+    EXPECT_EQ(settings->kioskDemoVideo, "videos/demo.mp4");
+    EXPECT_TRUE(settings->kioskAskForEmail);
+    EXPECT_FLOAT_EQ(settings->kioskErrorDisplayTime, 4);
+}
+
 TEST(PlayerSettingsTest, BadFilesAreErrorsThatNameTheProblem) {
     TempDir dir;
     struct Case {
@@ -113,7 +150,11 @@ TEST(PlayerSettingsTest, BadFilesAreErrorsThatNameTheProblem) {
           Case{"[window]\npitchLimit = 90", "window.pitchLimit must be at least 0 and below 90"},
           Case{"[window]\nfullscreen = \"yes\"", "window.fullscreen has the wrong type"},
           Case{"[delivery]\nnoDataTimeOut = 0", "delivery.connectTimeOut and delivery.noDataTimeOut must be above 0"},
-          Case{"[delivery]\nconnectTimeOut = -1", "delivery.connectTimeOut and delivery.noDataTimeOut must be above 0"}}) {
+          Case{"[delivery]\nconnectTimeOut = -1", "delivery.connectTimeOut and delivery.noDataTimeOut must be above 0"},
+          Case{"[controls]\ncontrolBarHideDelay = 0", "controls.controlBarHideDelay must be above 0"},
+          Case{"[session]\nlength = nan", "session.length must be a number"},
+          Case{"[session]\nlengthFileRelativeTo = 7", "session.lengthFileRelativeTo between 0 and 5"},
+          Case{"[session]\ntimer = \"yes\"", "session.timer has the wrong type"}}) {
         SCOPED_TRACE(c.text);
         const std::string path = dir.Write("player.toml", c.text);
         std::string error;

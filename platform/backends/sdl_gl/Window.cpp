@@ -89,6 +89,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     return window;
 }
 
+bool Window::SetFullscreen(bool on) {
+    if (on == fullscreen_)
+        return true;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return false;
+    fullscreen_ = on;
+    return true;
+}
+
 bool Window::PollEvent(SDL_Event& event) {
     if (SDL_PollEvent(&event) == 0)
         return false;

@@ -70,6 +70,9 @@ public:
     void SetRelativeMouse(bool on);
     void SetCursorVisible(bool visible);
     bool fullscreen() const { return fullscreen_; }
+    // Covers the whole desktop without a border, or goes back to the window it was; false
+    // with the window unchanged when the window system refuses.
+    bool SetFullscreen(bool on);
 
     SDL_Window* handle() const { return window_; }
 

@@ -1,0 +1,381 @@
+// The desktop controls in the window on a private X server: the control bar that comes with
+// the mouse and goes when it rests, the key overlay, the paused mark, and each key changing
+// what the window shows or plays. The tour has two sets of plain colours, the first with an
+// alternative video, so the colour tells which video plays.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/DesktopControls.h"
+#include "app/WindowRun.h"
+#include "gaze_ui/GazeUIPanel.h"
+#include "app/tests/WindowTestSupport.h"
+#include "content/Experience.h"
+#include "delivery/CacheUtils.h"
+#include "menus/BottomCanvasController.h"
+#include "platform/backends/headless/HeadlessMedia.h"
+#include "platform/backends/sdl_gl/Screenshot.h"
+#include "platform/backends/sdl_gl/testing/XvfbServer.h"
+#include "platform/core/LogCapture.h"
+#include "platform/io/Application.h"
+#include "platform/io/Files.h"
+#include "platform/media/MediaBackends.h"
+#include "platform/media/VideoPlayer.h"
+#include "platform/testing/TempDir.h"
+#include "platform/ui/Screen.h"
+#include "platform/xr/VRLayer.h"
+
+#ifdef LUMO_HAVE_MPV
+#include "platform/backends/mpv/MpvVideoBackend.h"
+#endif
+
+namespace Lumo::Testing {
+namespace {
+
+constexpr const char* kRedUrl = "http://store.test/videos/red.mp4";
+constexpr const char* kGreenUrl = "http://store.test/videos/green.mp4";
+constexpr const char* kBlueUrl = "http://store.test/videos/blue.mp4";
+
+// Where the bar's play/pause picture is drawn (the left of its left bar when it shows pause),
+// and a point of the bar's dark panel, in pixels from the lower left.
+constexpr int kPlayPauseX = 206, kBarY = 38;
+constexpr int kPanelX = 320, kPanelY = 12;
+// The left bar of the paused mark.
+constexpr int kPausedX = 304, kPausedY = 194;
+// A point where only the video shows.
+constexpr int kVideoX = 480, kVideoY = 200;
+
+class WindowControlsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!server_->Running()) GTEST_SKIP() << server_->Problem();
+        Headless::HeadlessMedia::Reset();
+        settings = WindowTestSettings(dir);
+        settings.controlBarHideDelay = 0.5f;
+        UI::Screen::SetFullScreen(false);
+        CacheTour();
+    }
+
+    void TearDown() override {
+        Media::MediaBackends::SetVideoFactory({});
+        IO::Application::Reset();
+        UI::Screen::SetFullScreen(false);
+    }
+
+    void CacheTour() {
+        Experience tour("Tour");
+        VideoSet first("Red", kRedUrl);
+        first.videoID = 1;
+        first.onlineAltVideoURL = kBlueUrl;
+        VideoSet second("Green", kGreenUrl);
+        second.videoID = 2;
+        tour.videoSets = {first, second};
+        IO::Application::SetPersistentDataPath(settings.persistentDataPath);
+        const std::string tourPath =
+            Cache::CacheUtils::OnlineUrlToCachePath("http://store.test/experiences/Tour.lumo", false);
+        IO::Files::CreateDirectories(std::filesystem::path(tourPath).parent_path().string());
+        tour.SaveExperience(tourPath);
+    }
+
+    // One clip of a plain colour per video; false when ffmpeg is not there.
+    static bool MakeClips() {
+        const std::pair<const char*, const char*> clips[] = {
+            {kRedUrl, "0xC02020"}, {kGreenUrl, "0x20C020"}, {kBlueUrl, "0x2020C0"}};
+        for (const auto& [url, colour] : clips) {
+            const std::string path = Cache::CacheUtils::OnlineUrlToCachePath(url, false);
+            IO::Files::CreateDirectories(std::filesystem::path(path).parent_path().string());
+            const std::string command = std::string("ffmpeg -v error -y -f lavfi -i \"color=c=") + colour +
+                                        ":s=256x128:r=25:d=3\" -c:v mpeg4 -q:v 2 -pix_fmt yuv420p '" + path +
+                                        "' >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0) return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<App::WindowedPlayer> Open() {
+#ifdef LUMO_HAVE_MPV
+        Media::MediaBackends::SetVideoFactory([] {
+            return std::make_unique<Mpv::MpvVideoBackend>(
+                Mpv::MpvOptions{.output = Mpv::MpvOutput::OpenGL,
+                                .audioOutput = "null",
+                                .gl = {.lookup = &SdlGl::Window::LookUpGlFunction},
+                                .wakeup = &SdlGl::Window::Wake});
+        });
+#endif
+        std::string error;
+        auto player = App::WindowedPlayer::Open(settings, {.installMediaBackends = false}, error);
+        EXPECT_TRUE(player) << error;
+        return player;
+    }
+
+    // Frames until `shown` sets have shown and the video plays with a picture drawn.
+    static bool WaitForSets(App::WindowedPlayer& player, int shown) {
+        for (int i = 0; i < 1800; ++i) {
+            if (!player.Frame()) return false;
+            if (player.setsShown() >= shown && player.scene().video->isPlaying() &&
+                player.renderer().videoFramesDrawn() > 0)
+                return true;
+        }
+        return false;
+    }
+
+    static Media::Texture Capture(App::WindowedPlayer& player) {
+        player.CaptureNextFrame();
+        player.Frame();
+        return player.captured() ? *player.captured() : Media::Texture{};
+    }
+
+    // Which clip the screen shows at that point: 'r', 'g', 'b', or '?'.
+    static char Colour(const Media::Texture& shot, int x = kVideoX, int y = kVideoY) {
+        const Rgb p = At(shot, x, y);
+        if (p.r > 140 && p.g < 80 && p.b < 80) return 'r';
+        if (p.g > 140 && p.r < 80 && p.b < 80) return 'g';
+        if (p.b > 140 && p.r < 80 && p.g < 80) return 'b';
+        return '?';
+    }
+
+    static bool White(const Rgb& p) { return p.r > 220 && p.g > 220 && p.b > 220; }
+
+    void Key(App::WindowedPlayer& player, SDL_Scancode code, Uint16 modifiers = KMOD_NONE) {
+        SDL_Window* window = player.window().handle();
+        auto held = [&](SDL_Scancode modifier, Uint32 type) {
+            SDL_Event e;
+            SDL_zero(e);
+            e.type = type;
+            e.key.windowID = SDL_GetWindowID(window);
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = modifier;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(modifier);
+            SDL_PushEvent(&e);
+        };
+        if (modifiers & KMOD_LCTRL) held(SDL_SCANCODE_LCTRL, SDL_KEYDOWN);
+        player.Frame();
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            held(code, type);
+            player.Frame();
+        }
+        if (modifiers & KMOD_LCTRL) held(SDL_SCANCODE_LCTRL, SDL_KEYUP);
+        player.Frame();
+    }
+
+    void Type(App::WindowedPlayer& player, const char* text) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(player.window().handle());
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        SDL_PushEvent(&e);
+        player.Frame();
+        player.Frame();
+    }
+
+    void MoveMouse(App::WindowedPlayer& player, int x, int y) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(player.window().handle());
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.xrel = 3;
+        SDL_PushEvent(&e);
+        player.Frame();
+    }
+
+    // Frames until the condition holds, for at most some seconds of real time.
+    static bool RunUntil(App::WindowedPlayer& player, const std::function<bool()>& done) {
+        for (int i = 0; i < 900; ++i) {
+            if (done()) return true;
+            if (!player.Frame()) return false;
+        }
+        return done();
+    }
+
+    static inline SdlGl::Testing::XvfbServer* server_ = nullptr;
+    TempDir dir;
+    Log::LogCapture log;
+    App::PlayerSettings settings;
+};
+
+#ifdef LUMO_HAVE_MPV
+#define REQUIRE_REAL_VIDEO() \
+    if (!MakeClips())        \
+    GTEST_SKIP() << "ffmpeg could not make the test clips"
+#else
+#define REQUIRE_REAL_VIDEO() GTEST_SKIP() << "this build has no video backend"
+#endif
+
+TEST_F(WindowControlsTest, TheBarComesWithTheMouseAndGoesWhenItRests) {
+    REQUIRE_REAL_VIDEO();
+    auto player = Open();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitForSets(*player, 1));
+    Media::Texture shot = Capture(*player);
+    EXPECT_EQ(Colour(shot), 'r');
+    const Rgb videoAtBar = At(shot, kPanelX, kPanelY);
+    EXPECT_GT(videoAtBar.r, 140) << "no bar before the mouse moves";
+
+    MoveMouse(*player, 500, 100);
+    shot = Capture(*player);
+    ASSERT_TRUE(player->scene().controls.desktop->BarShown());
+    const Rgb panel = At(shot, kPanelX, kPanelY);
+    EXPECT_LT(panel.r, videoAtBar.r - 60) << "the bar's dark panel";
+    EXPECT_TRUE(White(At(shot, kPlayPauseX, kBarY))) << "the pause picture while the video plays";
+    if (const char* keep = std::getenv("LUMO_KEEP_BAR_SHOT")) {
+        std::string error;
+        SdlGl::SavePng(shot, keep, error);
+    }
+
+    // Its buttons take the mouse: Next shows the second set, and the click pauses nothing.
+    const int nextX = 128 + 6 + 2 * 54 + 24, fromTop = kWindowHeight - 1 - kBarY;
+    MoveMouse(*player, nextX, fromTop);
+    SDL_Window* window = player->window().handle();
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(window);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = nextX;
+        e.button.y = fromTop;
+        SDL_PushEvent(&e);
+        player->Frame();
+    }
+    ASSERT_TRUE(WaitForSets(*player, 2));
+    for (int i = 0; i < 60; ++i) player->Frame();
+    EXPECT_TRUE(player->scene().video->isPlaying());
+    EXPECT_EQ(Colour(Capture(*player)), 'g');
+
+    // Half a second without motion hides it.
+    ASSERT_TRUE(RunUntil(*player, [&] { return !player->scene().controls.desktop->BarShown(); }));
+    shot = Capture(*player);
+    EXPECT_EQ(Colour(shot, kPanelX, kPanelY), 'g') << "the video where the bar was";
+}
+
+TEST_F(WindowControlsTest, F1AndTheQuestionMarkShowTheKeysAndEscapeClosesThem) {
+    REQUIRE_REAL_VIDEO();
+    auto player = Open();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitForSets(*player, 1));
+    SceneObject* overlay = player->scene().controls.keyOverlay;
+    const Rgb before = At(Capture(*player), 320, 60);
+
+    Key(*player, SDL_SCANCODE_F1);
+    ASSERT_TRUE(overlay->activeSelf());
+    Media::Texture shot = Capture(*player);
+    // A dark panel over the red video, with light text on it: the list of keys.
+    const Rgb panel = At(shot, 120, 60);
+    EXPECT_LT(panel.r, 60);
+    int light = 0;
+    for (int y = 40; y < 320; ++y) {
+        for (int x = 110; x < 530; ++x) light += White(At(shot, x, y)) ? 1 : 0;
+    }
+    EXPECT_GT(light, 400) << "the overlay's text";
+    if (const char* keep = std::getenv("LUMO_KEEP_SHOT")) {
+        std::string error;
+        SdlGl::SavePng(shot, keep, error);
+    }
+    EXPECT_GT(before.r, 140);
+
+    Key(*player, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(overlay->activeSelf());
+    EXPECT_GT(At(Capture(*player), 120, 60).r, 140);
+
+    Type(*player, "?");
+    EXPECT_TRUE(overlay->activeSelf());
+    Type(*player, "?");
+    EXPECT_FALSE(overlay->activeSelf());
+}
+
+TEST_F(WindowControlsTest, EachKeyChangesWhatTheWindowShowsOrPlays) {
+    REQUIRE_REAL_VIDEO();
+    auto player = Open();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitForSets(*player, 1));
+    App::PlayerScene& scene = player->scene();
+    Media::VideoPlayer& video = *scene.video;
+
+    // Space: paused, with the paused mark in the middle; again: playing, no mark.
+    Key(*player, SDL_SCANCODE_SPACE);
+    EXPECT_FALSE(video.isPlaying());
+    EXPECT_TRUE(White(At(Capture(*player), kPausedX, kPausedY)));
+    Key(*player, SDL_SCANCODE_SPACE);
+    EXPECT_TRUE(video.isPlaying());
+    EXPECT_FALSE(White(At(Capture(*player), kPausedX, kPausedY)));
+
+    // N, P and A change the video shown.
+    Key(*player, SDL_SCANCODE_N);
+    ASSERT_TRUE(WaitForSets(*player, 2));
+    EXPECT_EQ(Colour(Capture(*player)), 'g');
+    Key(*player, SDL_SCANCODE_P);
+    ASSERT_TRUE(WaitForSets(*player, 3));
+    EXPECT_EQ(Colour(Capture(*player)), 'r');
+    Key(*player, SDL_SCANCODE_A);
+    ASSERT_TRUE(WaitForSets(*player, 4));
+    EXPECT_EQ(Colour(Capture(*player)), 'b');
+
+    // M silences the video, and it stays silent in the next set.
+    Key(*player, SDL_SCANCODE_M);
+    EXPECT_EQ(video.GetDirectAudioVolume(0), 0.0f);
+    EXPECT_TRUE(scene.controls.bar->MediaMuted());
+    Key(*player, SDL_SCANCODE_N);
+    ASSERT_TRUE(WaitForSets(*player, 5));
+    EXPECT_EQ(video.GetDirectAudioVolume(0), 0.0f);
+    Key(*player, SDL_SCANCODE_M);
+    EXPECT_FLOAT_EQ(video.GetDirectAudioVolume(0), settings.videoVolume);
+
+    // Home turns the view back to straight ahead after the arrow keys turned it.
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(player->window().handle());
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_LEFT;
+    e.key.keysym.sym = SDLK_LEFT;
+    SDL_PushEvent(&e);
+    for (int i = 0; i < 20; ++i) player->Frame();
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    player->Frame();
+    ASSERT_GT(std::abs(scene.camera->transform.localEulerAngles().y - 0.0f), 1.0f);
+    const int recentred = XR::VRLayer::Current().recenterCount();
+    Key(*player, SDL_SCANCODE_HOME);
+    EXPECT_EQ(scene.camera->transform.localRotation, Quaternion::Identity());
+    EXPECT_EQ(XR::VRLayer::Current().recenterCount(), recentred + 1);
+
+    // F and F11 fill the screen, Escape leaves it.
+    int width = 0, height = 0;
+    Key(*player, SDL_SCANCODE_F);
+    EXPECT_TRUE(player->window().fullscreen());
+    ASSERT_TRUE(RunUntil(*player, [&] {
+        player->window().DrawableSize(width, height);
+        return width == 1280;
+    })) << width;
+    // Escape closes an open menu first (the map, which Ctrl+M opened), then leaves full screen.
+    Key(*player, SDL_SCANCODE_M, KMOD_LCTRL);
+    ASSERT_TRUE(scene.map.panel->isPanelActive);
+    EXPECT_FALSE(scene.controls.bar->MediaMuted()) << "Ctrl+M is not mute";
+    Key(*player, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(scene.map.panel->isPanelActive);
+    EXPECT_TRUE(player->window().fullscreen());
+    Key(*player, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(player->window().fullscreen());
+    Key(*player, SDL_SCANCODE_F11);
+    EXPECT_TRUE(player->window().fullscreen());
+    Key(*player, SDL_SCANCODE_F11);
+    EXPECT_FALSE(player->window().fullscreen());
+}
+
+}  // namespace
+}  // namespace Lumo::Testing
