@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/UiLayout.h"
 #include "delivery/DownloadLumoFilesAndVideosController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -17,17 +18,6 @@ constexpr float kLineHeight = 40;
 constexpr float kMargin = 20;
 const Color kPanel{0.08f, 0.09f, 0.11f, 0.92f};
 const Color kButtonFace{0.22f, 0.42f, 0.75f, 1};
-
-// Places the object by its upper-left corner, `position` right of and below the parent's.
-void PlaceTopLeft(SceneObject& object, Vector2 position, Vector2 size) {
-    auto* rect = object.GetComponent<UI::RectTransform>();
-    if (!rect)
-        rect = &object.AddComponent<UI::RectTransform>();
-    rect->anchorMin = rect->anchorMax = {0, 1};
-    rect->pivot = {0, 1};
-    rect->anchoredPosition = {position.x, -position.y};
-    rect->sizeDelta = size;
-}
 
 UI::Text& Label(Engine& engine, SceneObject& parent, const char* name, const std::string& text, Vector2 position,
                 Vector2 size, UI::TextAnchor alignment = UI::TextAnchor::MiddleLeft) {

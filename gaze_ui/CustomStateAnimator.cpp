@@ -2,22 +2,13 @@
 
 #include <algorithm>
 
+#include "gaze_ui/animation/Lerp.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace Lumo::UI::Animation::Custom {
 
 namespace {
-
-Color Lerp(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
-Vector2 Lerp(const Vector2& a, const Vector2& b, float t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-}
 
 template <class Change>
 void DropMissing(std::vector<Change>& changes) {
