@@ -134,11 +134,16 @@ std::unique_ptr<WindowedPlayer> WindowedPlayer::Open(const PlayerSettings& setti
     WindowedPlayer* self = player.get();
     Engine& engine = *player->engine_;
     engine.onBeginFrame.Add([self] { self->BeginFrame(); });
-    engine.RegisterScene(kPlayerSceneName, [self](Engine& e) {
-        self->scene_ = BuildPlayerScene(e, self->settings_);
-        self->scene_.media->OnTurnOnUi.Add([self] { ++self->setsShown_; });
-    });
-    engine.LoadSceneImmediately(kPlayerSceneName);
+    if (options.registerScenes) {
+        options.registerScenes(engine);
+        engine.LoadSceneImmediately(options.startScene);
+    } else {
+        engine.RegisterScene(kPlayerSceneName, [self](Engine& e) {
+            self->scene_ = BuildPlayerScene(e, self->settings_);
+            self->scene_.media->OnTurnOnUi.Add([self] { ++self->setsShown_; });
+        });
+        engine.LoadSceneImmediately(kPlayerSceneName);
+    }
     // Added after the scene, so the video players have rendered their frame when this draws.
     engine.onRender.Add([self] { self->Render(); });
     return player;
@@ -163,6 +168,12 @@ void WindowedPlayer::BeginFrame() {
             (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
              event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             exposed_ = true;
+        const bool closing = event.type == SDL_QUIT ||
+                             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+        if (closing && options_.onCloseRequested) {
+            options_.onCloseRequested();
+            continue;
+        }
         input_.Handle(event, state);
     }
     if (input_.quitRequested() && !engine_->QuitRequested())

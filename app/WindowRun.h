@@ -14,6 +14,8 @@
 // Each Frame() first waits for the time of that frame, as Run does.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -48,6 +50,13 @@ struct WindowRunOptions {
     // Draw and show every display frame, as a headset backend needs, instead of only the
     // frames that change the picture.
     bool drawEveryFrame = false;
+    // Another program's scenes in the same window (the authoring tool): registers them, and the
+    // run starts with `startScene` instead of the player scene.
+    std::function<void(Engine&)> registerScenes{};
+    std::string startScene{};
+    // Called instead of quitting when the window is asked to close; the program quits itself
+    // (Engine::Quit) once it agrees.
+    std::function<void()> onCloseRequested{};
 };
 
 class WindowedPlayer {
