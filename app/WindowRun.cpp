@@ -175,6 +175,12 @@ void WindowedPlayer::BeginFrame() {
             (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
              event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             exposed_ = true;
+        const bool closing = event.type == SDL_QUIT ||
+                             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+        if (closing && options_.onCloseRequested) {
+            options_.onCloseRequested();
+            continue;
+        }
         input_.Handle(event, state);
     }
     if (input_.quitRequested() && !engine_->QuitRequested())

@@ -14,6 +14,8 @@
 // Each Frame() first waits for the time of that frame, as Run does.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,6 +55,9 @@ struct WindowRunOptions {
     std::function<void(Engine&, const PlayerSettings&)> registerScenes{};
     // The scene the window opens with; empty: the player scene.
     std::string firstScene{};
+    // Called instead of quitting when the window is asked to close; the program quits itself
+    // (Engine::Quit) once it agrees.
+    std::function<void()> onCloseRequested{};
 };
 
 class WindowedPlayer {

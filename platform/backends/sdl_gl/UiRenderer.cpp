@@ -11,9 +11,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Utf8.h"
 
 namespace Lumo::SdlGl {
 
@@ -40,8 +43,11 @@ uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform int uMode;
 uniform float uFill;
+uniform vec4 uClip;
 const float TURN = 6.28318530718;
 void main() {
+    if (gl_FragCoord.x < uClip.x || gl_FragCoord.y < uClip.y || gl_FragCoord.x > uClip.z || gl_FragCoord.y > uClip.w)
+        discard;
     vec4 c;
     if (uMode == 1) {
         c = vec4(uColor.rgb, uColor.a * texture(uTexture, vUv).r);
@@ -190,6 +196,8 @@ void UiRenderer::Flush() {
         glUniform4f(program_->Uniform("uColor"), quad.color[0], quad.color[1], quad.color[2], quad.color[3]);
         glUniform1i(program_->Uniform("uMode"), static_cast<int>(quad.mode));
         glUniform1f(program_->Uniform("uFill"), quad.fill);
+        glUniform4f(program_->Uniform("uClip"), quad.clipRect[0], quad.clipRect[1], quad.clipRect[2],
+                    quad.clipRect[3]);
         quad.texture->Bind(GL_TEXTURE0);
         glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(float) * quad.vertices.size(), quad.vertices.data());
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -215,13 +223,26 @@ void UiRenderer::DrawCanvas(const UI::Canvas& canvas, const ViewProjection& view
         if (const UI::RectTransform* rect = UI::RectOf(&root))
             space.canvasMin = rect->rect().min();
     }
-    Walk(root, space);
+    Walk(root, space, {-1e9f, -1e9f, 1e9f, 1e9f});
 }
 
-void UiRenderer::Walk(const SceneObject& object, const Corners& space) {
+void UiRenderer::Walk(const SceneObject& object, const Corners& space, std::array<float, 4> clipRect) {
     if (!object.activeSelf())
         return;
-    if (const UI::RectTransform* rect = UI::RectOf(&object)) {
+    const UI::RectTransform* ownRect = UI::RectOf(&object);
+    if (ownRect && !space.world && object.GetComponent<UI::RectMask>()) {
+        // The mask's rectangle in window pixels, cut down by the masks above it.
+        const auto corners = space.Clip(*ownRect);
+        const float left = (corners[0][0] + 1) * 0.5f * static_cast<float>(screenWidth_);
+        const float bottom = (corners[0][1] + 1) * 0.5f * static_cast<float>(screenHeight_);
+        const float right = (corners[2][0] + 1) * 0.5f * static_cast<float>(screenWidth_);
+        const float top = (corners[2][1] + 1) * 0.5f * static_cast<float>(screenHeight_);
+        clipRect = {std::max(clipRect[0], left), std::max(clipRect[1], bottom), std::min(clipRect[2], right),
+                    std::min(clipRect[3], top)};
+    }
+    clipRect_ = clipRect;
+    const UI::InputFieldBase* focusedField = nullptr;
+    if (const UI::RectTransform* rect = ownRect) {
         const float groups = UI::GroupAlpha(object);
         if (groups > 0) {
             for (const auto& component : object.components()) {
@@ -237,11 +258,45 @@ void UiRenderer::Walk(const SceneObject& object, const Corners& space) {
                               rich->enableAutoSizing, rich->fontSizeMin, rich->fontSizeMax,
                               static_cast<int>(rich->alignment), rich->enableWordWrapping, rich->color, *rect,
                               space, groups);
+                } else if (const auto* field = dynamic_cast<const UI::InputFieldBase*>(component.get());
+                           field && field->isFocused()) {
+                    focusedField = field;
                 }
             }
         }
     }
-    for (const SceneObject* child : object.children()) Walk(*child, space);
+    for (const SceneObject* child : object.children()) Walk(*child, space, clipRect);
+    clipRect_ = clipRect;
+    if (focusedField)
+        DrawCaret(object, space, UI::GroupAlpha(object));
+}
+
+void UiRenderer::DrawCaret(const SceneObject& fieldObject, const Corners& space, float alpha) {
+    const auto* field = fieldObject.GetComponent<UI::InputField>();
+    const UI::Text* label = field ? field->textComponent.Get() : nullptr;
+    const UI::RectTransform* rect = label ? UI::RectOf(&label->gameObject()) : nullptr;
+    if (!font_ || !rect || !label->gameObject().activeInHierarchy())
+        return;
+    const Vector2 size = rect->size();
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    const float density = std::min({QuantizedDensity(space.Density(*rect)), kMaxLabelSide / size.x,
+                                    kMaxLabelSide / size.y});
+    const std::u32string shown = UI::DecodeUtf8(label->text);
+    const size_t caret = std::min(shown.size(), static_cast<size_t>(std::max(0, field->caretPosition())));
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(label->fontSize) * density)));
+    const float x = static_cast<float>(font_->MeasureLine(std::u32string_view(shown).substr(0, caret), pixelSize)) /
+                    density;
+    const float width = 1.5f;
+    const float s0 = std::clamp(x / size.x, 0.0f, 1.0f);
+    const float s1 = std::clamp((x + width) / size.x, 0.0f, 1.0f);
+    // As tall as a line, in the middle of the label.
+    const float lineHeight = std::min(size.y, static_cast<float>(label->fontSize) * 1.3f);
+    const float t0 = 0.5f - lineHeight / size.y / 2;
+    Color color = label->color;
+    color.a *= alpha;
+    const float uv[4] = {0, 1, 1, 0};
+    Submit(space.Clip(*rect, s0, t0, s1, 1 - t0), uv, Mode::Picture, color, 1, *white_);
 }
 
 void UiRenderer::DrawImage(const UI::Image& image, const UI::RectTransform& rect, const Corners& space,
@@ -365,6 +420,7 @@ GlTexture* UiRenderer::SpriteTextureFor(const std::shared_ptr<Media::Texture>& t
 }
 
 void UiRenderer::DrawReticle(Vector2 screenPoint, float diameter) {
+    clipRect_ = {-1e9f, -1e9f, 1e9f, 1e9f};
     const float r = diameter / 2;
     auto clip = [&](float x, float y) -> std::array<float, 4> {
         return {2 * x / static_cast<float>(screenWidth_) - 1, 2 * y / static_cast<float>(screenHeight_) - 1,
@@ -401,6 +457,7 @@ void UiRenderer::Submit(const std::array<std::array<float, 4>, 4>& clip, const f
     quad.fill = fill;
     quad.texture = &texture;
     quad.textureSerial = texture.serial();
+    quad.clipRect = clipRect_;
 }
 
 }  // namespace Lumo::SdlGl

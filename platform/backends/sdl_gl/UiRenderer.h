@@ -9,6 +9,10 @@
 // the alpha of the canvas groups above it. Textures of sprites and rasterized labels are kept
 // between frames and dropped when their element was not drawn in a frame.
 //
+// A RectMask clips what lies below it on a screen-space canvas to its rectangle (nested
+// masks to their intersection), as scroll views need. A focused input field shows its caret
+// after the character it stands before, a thin bar in the label's colour.
+//
 // A frame is collected first (BeginFrame, DrawCanvas, DrawReticle, EndFrame) and drawn by
 // Flush, so the caller can tell from SameAsLastFlush whether the UI looks as it did.
 #pragma once
@@ -87,11 +91,14 @@ private:
         float fill = 1;
         const GlTexture* texture = nullptr;
         std::uint64_t textureSerial = 0;
+        // The window pixels the quad may colour: left, bottom, right, top.
+        std::array<float, 4> clipRect{-1e9f, -1e9f, 1e9f, 1e9f};
         bool operator==(const Quad&) const = default;
     };
 
     UiRenderer() = default;
-    void Walk(const SceneObject& object, const Corners& space);
+    void Walk(const SceneObject& object, const Corners& space, std::array<float, 4> clipRect);
+    void DrawCaret(const SceneObject& fieldObject, const Corners& space, float alpha);
     void DrawImage(const UI::Image& image, const UI::RectTransform& rect, const Corners& space, float alpha);
     void DrawLabel(const void* owner, const std::string& text, float fontSize, bool autoSize, float minSize,
                    float maxSize, int alignment, bool wrap, Color color, const UI::RectTransform& rect,
@@ -108,6 +115,7 @@ private:
     std::map<const void*, Label> labels_;
     std::map<const void*, SpriteTexture> sprites_;
     std::vector<Quad> quads_, lastFlushed_;
+    std::array<float, 4> clipRect_{-1e9f, -1e9f, 1e9f, 1e9f};
     bool flushed_ = false;
 };
 

@@ -1,0 +1,12 @@
+// RectMask: clips what is drawn below its object to its rectangle, as the viewport of a scroll
+// view needs so that rows scrolled out of it are not drawn over the rest of the panel. The
+// renderer applies it on screen-space canvases; nested masks clip to their intersection.
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace Lumo::UI {
+
+class RectMask : public Component {};
+
+}  // namespace Lumo::UI
