@@ -5,6 +5,7 @@
 #include "delivery/FileDownloadManager.h"
 #include "delivery/NetworkWatcher.h"
 #include "platform/io/Files.h"
+#include "app/DeliveryServices.h"
 #include "app/PlayerAnalytics.h"
 #include "app/PlayerIcons.h"
 #include "app/ViewerMouseInputModule.h"
@@ -60,21 +61,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
 
     // Content delivery: downloads, the internet watcher, the packed asset sources and the
     // migration of an older cache layout. They live for the whole run.
-    SceneObject& downloads = Prepare(engine, "FileDownloadManager");
-    auto& manager = downloads.AddComponent<Cache::FileDownloadManager>();
-    manager.connectionTimeOut = settings.connectionTimeOut;
-    manager.connectTimeOut = settings.connectTimeOut;
-    manager.noDataTimeOut = settings.noDataTimeOut;
-    downloads.SetActive(true);
-
-    if (!settings.networkWatcherFileUrl.empty()) {
-        SceneObject& watcher = Prepare(engine, "NetworkWatcher");
-        auto& watch = watcher.AddComponent<NetworkWatcher>();
-        watch.networkWatcherFileUrl = settings.networkWatcherFileUrl;
-        watch.availableWatchTime = settings.availableWatchTime;
-        watch.notAvailableWatchTime = settings.notAvailableWatchTime;
-        watcher.SetActive(true);
-    }
+    AddDeliveryServices(engine, settings);
 
     SceneObject& assets = Prepare(engine, "AssetsCacheController");
     auto& assetSources = assets.AddComponent<Cache::AssetsCacheController>();
