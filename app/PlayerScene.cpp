@@ -7,6 +7,7 @@
 #include "platform/io/Files.h"
 #include "app/PlayerAnalytics.h"
 #include "app/PlayerIcons.h"
+#include "app/PlayerIntro.h"
 #include "app/ViewerMouseInputModule.h"
 #include "gaze_ui/GazeUIManager.h"
 #include "platform/media/AudioSource.h"
@@ -340,6 +341,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     scene.main = &main;
 
     BuildPlayerAnalytics(engine, settings, scene);
+    BuildPlayerIntro(engine, settings, scene);
     return scene;
 }
 
