@@ -60,7 +60,7 @@ void BuildTrailer(Engine& engine, const PlayerSettings& settings, const PlayerSc
     Ref<Player::MainController> main(scene.main);
     trailer._OnIntroductionFinished.Add([main] {
         if (main && !main->appStartedState)
-            main->StartApp("");
+            main->StartApp(main->experiencePath);
     });
     object.SetActive(true);
 }
