@@ -118,6 +118,11 @@ TEST_F(PlayerIntroTest, TheTutorialStartsAtTheFirstSetAndATapSkipsItLeavingThePi
     EXPECT_FALSE(label->activeSelf());
     EXPECT_EQ(button->OnTriggerGaze.ListenerCount(), 1u);
     engine->RunFor(1);
+    // The pins may have been laid out afresh meanwhile: look the button up again.
+    ASSERT_FALSE(scene.pinsParent->children().empty());
+    button = scene.pinsParent->children().front()->GetComponentInChildren<GazeUIButton>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->OnTriggerGaze.ListenerCount(), 1u);
     button->OnTriggerGaze.Raise();
     ASSERT_TRUE(RunUntil([&] { return scene.video->url == "http://store.test/videos/s2.mp4"; }));
 }
