@@ -8,6 +8,7 @@
 #include "app/DeliveryServices.h"
 #include "app/PlayerAnalytics.h"
 #include "app/PlayerIcons.h"
+#include "app/PlayerIntro.h"
 #include "app/ViewerMouseInputModule.h"
 #include "gaze_ui/GazeUIManager.h"
 #include "platform/media/AudioSource.h"
@@ -327,6 +328,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     scene.main = &main;
 
     BuildPlayerAnalytics(engine, settings, scene);
+    BuildPlayerIntro(engine, settings, scene);
     return scene;
 }
 

@@ -169,6 +169,12 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Get("kiosk", "demoVideo", s.kioskDemoVideo);
     r.Get("kiosk", "askForEmail", s.kioskAskForEmail);
     r.Get("kiosk", "errorDisplayTime", s.kioskErrorDisplayTime);
+    r.Get("intro", "trailer", s.introTrailer);
+    r.Path("intro", "trailerNarration", s.introTrailerNarration);
+    r.Get("intro", "trailerNarrationDelay", s.introTrailerNarrationDelay);
+    r.Get("intro", "trailerVolume", s.introTrailerVolume);
+    r.Get("intro", "trailerSkipOnClick", s.introTrailerSkipOnClick);
+    r.Get("intro", "tutorial", s.introTutorial);
     if (!r.error.empty()) {
         error = path + ": " + r.error;
         return std::nullopt;

@@ -113,6 +113,14 @@ struct PlayerSettings {
     std::string kioskDemoVideo;       // below the cache root
     bool kioskAskForEmail = false;    // take the visitor's e-mail before the content starts
     float kioskErrorDisplayTime = 3;  // seconds the e-mail error shows
+
+    // [intro] the trailer before the content and the tutorial over the first set (app/PlayerIntro.h)
+    std::string introTrailer;           // endpoint path of the trailer below the cache root; empty: none
+    std::string introTrailerNarration;  // a sound file played a delay after the trailer starts
+    float introTrailerNarrationDelay = 2;
+    float introTrailerVolume = 1;       // the trailer's own sound, 0 to 1
+    bool introTrailerSkipOnClick = true;
+    bool introTutorial = false;         // the guided introduction over the first set
 };
 
 // Reads the file; a missing file gives the defaults. A malformed file or a value of the wrong
