@@ -5,8 +5,12 @@
 #include "delivery/FileDownloadManager.h"
 #include "delivery/NetworkWatcher.h"
 #include "platform/io/Files.h"
+#include "accounts/UserManager.h"
+#include "analytics/ExperiencesAnalyticsModule.h"
 #include "app/PlayerAnalytics.h"
 #include "app/PlayerIcons.h"
+#include "app/PlayerInterests.h"
+#include "menus/CanvasMonoController.h"
 #include "app/ViewerMouseInputModule.h"
 #include "gaze_ui/GazeUIManager.h"
 #include "platform/media/AudioSource.h"
@@ -47,6 +51,14 @@ SceneObject& Prepare(Engine& engine, const char* name, SceneObject* parent = nul
     SceneObject& object = engine.CreateObject(name, parent);
     object.SetActive(false);
     return object;
+}
+
+// The address a guest left with the user holder; empty without a holder or an address.
+std::string GuestEmail() {
+    const UserManager* users = UserManager::instance();
+    if (!users || users->guestEmail == Player::CanvasMonoController::kAnonymous)
+        return {};
+    return users->guestEmail;
 }
 
 }  // namespace
@@ -339,7 +351,16 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     mainObject.SetActive(true);
     scene.main = &main;
 
-    BuildPlayerAnalytics(engine, settings, scene);
+    scene.interests = BuildPlayerInterests(engine, settings, scene);
+
+    // The start screen opens every session (at once when there is no kiosk screen to pass), so
+    // the recorder does not open one of its own at launch as well.
+    PlayerSettings analytics = settings;
+    if (scene.controls.startScreen)
+        analytics.analyticsStartSessionOnLaunch = false;
+    const PlayerAnalytics recorder = BuildPlayerAnalytics(engine, analytics, scene);
+    if (recorder.recorder)
+        recorder.recorder->guestEmail = GuestEmail;
     return scene;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/PlayerControlBar.h"
+#include "app/PlayerInterests.h"
 #include "app/PlayerMap.h"
 #include "app/PlayerSettings.h"
 #include "platform/scene/Engine.h"
@@ -48,6 +49,8 @@ struct PlayerScene {
     PlayerMap map;
     // The control bar, the desktop keys, the interface switches, the start screen and the timer.
     PlayerControls controls;
+    // What the interests mode built; empty with the mode "off".
+    PlayerInterests interests;
 };
 
 inline constexpr const char* kPlayerSceneName = "Player";

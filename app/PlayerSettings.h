@@ -113,6 +113,20 @@ struct PlayerSettings {
     std::string kioskDemoVideo;       // below the cache root
     bool kioskAskForEmail = false;    // take the visitor's e-mail before the content starts
     float kioskErrorDisplayTime = 3;  // seconds the e-mail error shows
+
+    // [interests] what a viewer may like and where it is sent (app/PlayerInterests.h)
+    // "off": the plain player; "panel": like buttons, the e-mail typed on the VR keyboard and
+    // the interests panel with its send button; "demo": like buttons whose names are sent with
+    // the e-mail and device number below.
+    std::string interestsMode = "off";
+    std::string interestsUrl;             // where the liked names are posted; empty: kept only
+    long interestsGoodResponseCode = 200;
+    bool interestsForgetSent = true;      // names the server took leave the list (panel)
+    std::string interestsDemoEmail;
+    int interestsDemoDeviceId = 0;
+    // The older per-interest uploader, fed by the bar's "Interested" button for a signed-in
+    // viewer; empty: none.
+    std::string interestsLegacyServerUrl;
 };
 
 // Reads the file; a missing file gives the defaults. A malformed file or a value of the wrong
