@@ -6,6 +6,7 @@
 #include "accounts/interests/AWSHandler.h"
 #include "accounts/interests/SingleUserInterestsController.h"
 #include "accounts/interests/SingleUserInterestsDemoController.h"
+#include "app/DesktopControls.h"
 #include "app/PlayerScene.h"
 #include "app/SignInScreens.h"
 #include "app/UiLayout.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/MainController.h"
+#include "player/pins/PinKeyboardFocus.h"
 #include "player/SessionTimerController.h"
 
 namespace Lumo::App {
@@ -234,7 +236,15 @@ void BuildEmailEntry(Builder& make, const PlayerScene& scene, PlayerInterests& o
     elements.badlyFormattedEmailWarningWindow = &warning;
     elements.noEmailWindow = &noEmail;
     const Ref<VRKeyboardController> keyboard(&keys);
-    elements.showKeyboard = [keyboard](bool shown) {
+    // The desktop keys (N for the next set, M for mute, Tab and Enter for the pins) stand aside
+    // while an address is typed, or its letters would also play the tour.
+    const Ref<DesktopControls> desktop(scene.controls.desktop);
+    const Ref<PinKeyboardFocus> pinKeys(scene.pinFocus);
+    elements.showKeyboard = [keyboard, desktop, pinKeys](bool shown) {
+        if (desktop)
+            desktop->SetEnabled(!shown);
+        if (pinKeys)
+            pinKeys->SetEnabled(!shown);
         if (!keyboard)
             return;
         if (shown)

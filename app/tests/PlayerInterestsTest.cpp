@@ -17,6 +17,7 @@
 #include "delivery/CacheUtils.h"
 #include "gaze_ui/GazeUIButton.h"
 #include "gaze_ui/VRKeyboardController.h"
+#include "menus/BottomCanvasController.h"
 #include "menus/UIElementsController.h"
 #include "platform/backends/headless/HeadlessMedia.h"
 #include "platform/core/LogCapture.h"
@@ -234,6 +235,32 @@ TEST_F(PlayerInterestsTest, ABadlyFormattedAddressIsTypedAgainOrKeptOnRequest) {
     EXPECT_FALSE(Shown(scene.interests.badEmailWarning));
     EXPECT_FALSE(Shown(scene.interests.emailEntry));
     EXPECT_EQ(Interests().UserInterests()->Email, "caf");
+}
+
+TEST_F(PlayerInterestsTest, LettersTypedOnTheDesktopGoIntoTheAddressNotToTheTourKeys) {
+    Start();
+    Click(Button("LikeButton"));
+    Click(Button("NoEmailEnterEmailButton"));
+    ASSERT_TRUE(Shown(scene.interests.emailEntry));
+    // "m" is also the desktop key that mutes the player.
+    auto pressM = [&] {
+        InputState::Current().SetKey(Lumo::Key::M, true);
+        InputState::Current().AddInputString("m");
+        engine->Frame();
+        InputState::Current().BeginFrame();
+        InputState::Current().SetKey(Lumo::Key::M, false);
+        engine->Frame();
+        InputState::Current().BeginFrame();
+    };
+    pressM();
+    EXPECT_EQ(Typed(), "m");
+    EXPECT_FALSE(scene.controls.bar->MediaMuted());
+
+    Click(Button("BackToHomeButton"));
+    ASSERT_FALSE(Shown(scene.interests.emailEntry));
+    pressM();
+    EXPECT_TRUE(scene.controls.bar->MediaMuted()) << "with the entry closed the key mutes again";
+    EXPECT_EQ(Typed(), "m");
 }
 
 TEST_F(PlayerInterestsTest, ARefusedPostKeepsTheLikesForTheNextSend) {
