@@ -398,7 +398,7 @@ void BuildLegacyUploader(Builder& make, const PlayerSettings& settings, const Pl
     object.AddComponent<AWSHandler>().serverUrl = settings.interestsLegacyServerUrl;
     object.SetActive(true);
     out.uploader = AWSHandler::instance();
-    if (Cache::InternetWatcher* watcher = Cache::InternetWatcher::instance())
+    if (Cache::InternetWatcher* watcher = SceneInternetWatcher(scene))
         watcher->didConnectToInternet.Add([] {
             if (AWSHandler* uploader = AWSHandler::instance())
                 uploader->DidConnectToInternet();

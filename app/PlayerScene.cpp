@@ -63,6 +63,12 @@ std::string GuestEmail() {
 
 }  // namespace
 
+Cache::InternetWatcher* SceneInternetWatcher(const PlayerScene& scene) {
+    if (Cache::InternetWatcher* running = Cache::InternetWatcher::instance())
+        return running;
+    return scene.networkWatcher;
+}
+
 PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     PlayerScene scene;
 
@@ -86,6 +92,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
         watch.availableWatchTime = settings.availableWatchTime;
         watch.notAvailableWatchTime = settings.notAvailableWatchTime;
         watcher.SetActive(true);
+        scene.networkWatcher = &watch;
     }
 
     SceneObject& assets = Prepare(engine, "AssetsCacheController");

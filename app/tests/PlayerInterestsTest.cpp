@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "accounts/UserInterest.h"
+#include "accounts/interests/AWSHandler.h"
 #include "accounts/interests/SingleUserInterestsController.h"
 #include "accounts/interests/SingleUserInterestsDemoController.h"
 #include "analytics/ExperiencesAnalyticsModule.h"
@@ -15,6 +17,8 @@
 #include "app/PlayerScene.h"
 #include "content/Experience.h"
 #include "delivery/CacheUtils.h"
+#include "delivery/DeliveryServices.h"
+#include "delivery/NetworkWatcher.h"
 #include "gaze_ui/GazeUIButton.h"
 #include "gaze_ui/VRKeyboardController.h"
 #include "menus/BottomCanvasController.h"
@@ -26,6 +30,7 @@
 #include "platform/io/Files.h"
 #include "platform/io/Http.h"
 #include "platform/media/VideoPlayer.h"
+#include "platform/testing/ContentStore.h"
 #include "platform/testing/PostRecorder.h"
 #include "platform/testing/TempDir.h"
 #include "platform/ui/CanvasGroup.h"
@@ -325,6 +330,40 @@ TEST_F(PlayerInterestsTest, TheDemoModeLikesWithoutAPanelOrKeyboard) {
     Click(Button("DislikeButton"));
     EXPECT_TRUE(scene.interests.demo->Record()->Interests.empty());
     EXPECT_TRUE(Shown("LikeButton"));
+}
+
+TEST_F(PlayerInterestsTest, TheLegacyUploaderSendsThePendingInterestsOnceWhenTheWatcherFindsTheInternet) {
+    settings.interestsMode = "off";
+    settings.interestsLegacyServerUrl = peer.Url("/legacy");
+    // The watcher's probe file is in the store: its first answer finds the internet.
+    ContentStore store(dir.Path() / "store");
+    store.Put("probe.txt", "ok");
+    settings.networkWatcherFileUrl = store.Url("/probe.txt");
+    environment = std::make_unique<App::PlayerEnvironment>(settings);
+    AWSUserInterestsPostData::AddToCachedInterests(Player::Obsole::UserInterest(kTourName, "Quay"));
+    engine = std::make_unique<Engine>(std::make_unique<VirtualClock>(1.0 / 64.0));
+    scene = App::BuildPlayerScene(*engine, settings);
+    ASSERT_NE(scene.interests.uploader, nullptr);
+    EXPECT_EQ(scene.interests.uploader, AWSHandler::instance());
+    EXPECT_EQ(scene.interests.uploader->serverUrl, peer.Url("/legacy"));
+    ASSERT_EQ(scene.interests.buttons.count("InterestedButton"), 1u);
+    EXPECT_NE(scene.controls.bar->bookingConfirmationObject.Get(), nullptr);
+    ASSERT_NE(scene.networkWatcher, nullptr);
+    EXPECT_EQ(Cache::InternetWatcher::instance(), nullptr) << "the watcher registers when it starts";
+
+    ASSERT_TRUE(RunUntil([&] {
+        return peer.RequestCount() == 1 && scene.interests.uploader->State() == Player::Obsole::AWSHandlerState::Ready;
+    }));
+    // Sent on the watcher's news, before the uploader's own first look a second after its start.
+    EXPECT_LT(engine->time().realtimeSinceStartup, 1.0);
+    EXPECT_TRUE(AWSUserInterestsPostData::GetCachedInterests().interests.empty()) << "taken by the server";
+    // Later connections and the uploader's own watch find nothing left to send.
+    Cache::InternetWatcher::instance()->didConnectToInternet.Raise();
+    engine->RunUntil([] { return false; }, 64 * 3, [] { IO::Http::WaitForActivity(0.001); });
+    const auto requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/legacy");
+    EXPECT_NE(requests[0].body.find(kTourName), std::string::npos) << requests[0].body;
 }
 
 TEST_F(PlayerInterestsTest, OffBuildsNothingAndTheStartScreenOpensTheOneAnalyticsSession) {
