@@ -5,7 +5,7 @@
 
 namespace Lumo::App {
 
-void AddDeliveryServices(Engine& engine, const PlayerSettings& settings) {
+NetworkWatcher* AddDeliveryServices(Engine& engine, const PlayerSettings& settings) {
     // Filled in while inactive so that the components see their fields set when they wake.
     SceneObject& downloads = engine.CreateObject("FileDownloadManager");
     downloads.SetActive(false);
@@ -16,7 +16,7 @@ void AddDeliveryServices(Engine& engine, const PlayerSettings& settings) {
     downloads.SetActive(true);
 
     if (settings.networkWatcherFileUrl.empty())
-        return;
+        return nullptr;
     SceneObject& watcher = engine.CreateObject("NetworkWatcher");
     watcher.SetActive(false);
     auto& watch = watcher.AddComponent<NetworkWatcher>();
@@ -24,6 +24,7 @@ void AddDeliveryServices(Engine& engine, const PlayerSettings& settings) {
     watch.availableWatchTime = settings.availableWatchTime;
     watch.notAvailableWatchTime = settings.notAvailableWatchTime;
     watcher.SetActive(true);
+    return &watch;
 }
 
 }  // namespace Lumo::App

@@ -6,8 +6,13 @@
 #include "app/PlayerSettings.h"
 #include "platform/scene/Engine.h"
 
+namespace Lumo {
+class NetworkWatcher;
+}
+
 namespace Lumo::App {
 
-void AddDeliveryServices(Engine& engine, const PlayerSettings& settings);
+// Answers the internet watcher it made (none without a probe file).
+NetworkWatcher* AddDeliveryServices(Engine& engine, const PlayerSettings& settings);
 
 }  // namespace Lumo::App

@@ -5,10 +5,14 @@
 #include "delivery/FileDownloadManager.h"
 #include "delivery/NetworkWatcher.h"
 #include "platform/io/Files.h"
+#include "accounts/UserManager.h"
+#include "analytics/ExperiencesAnalyticsModule.h"
 #include "app/DeliveryServices.h"
 #include "app/PlayerAnalytics.h"
 #include "app/PlayerIcons.h"
 #include "app/PlayerIntro.h"
+#include "app/PlayerInterests.h"
+#include "menus/CanvasMonoController.h"
 #include "app/ViewerMouseInputModule.h"
 #include "gaze_ui/GazeUIManager.h"
 #include "platform/media/AudioSource.h"
@@ -51,7 +55,21 @@ SceneObject& Prepare(Engine& engine, const char* name, SceneObject* parent = nul
     return object;
 }
 
+// The address a guest left with the user holder; empty without a holder or an address.
+std::string GuestEmail() {
+    const UserManager* users = UserManager::instance();
+    if (!users || users->guestEmail == Player::CanvasMonoController::kAnonymous)
+        return {};
+    return users->guestEmail;
+}
+
 }  // namespace
+
+Cache::InternetWatcher* SceneInternetWatcher(const PlayerScene& scene) {
+    if (Cache::InternetWatcher* running = Cache::InternetWatcher::instance())
+        return running;
+    return scene.networkWatcher;
+}
 
 PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     PlayerScene scene;
@@ -62,7 +80,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
 
     // Content delivery: downloads, the internet watcher, the packed asset sources and the
     // migration of an older cache layout. They live for the whole run.
-    AddDeliveryServices(engine, settings);
+    scene.networkWatcher = AddDeliveryServices(engine, settings);
 
     SceneObject& assets = Prepare(engine, "AssetsCacheController");
     auto& assetSources = assets.AddComponent<Cache::AssetsCacheController>();
@@ -327,7 +345,16 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     mainObject.SetActive(true);
     scene.main = &main;
 
-    BuildPlayerAnalytics(engine, settings, scene);
+    scene.interests = BuildPlayerInterests(engine, settings, scene);
+
+    // The start screen opens every session (at once when there is no kiosk screen to pass), so
+    // the recorder does not open one of its own at launch as well.
+    PlayerSettings analytics = settings;
+    if (scene.controls.startScreen)
+        analytics.analyticsStartSessionOnLaunch = false;
+    const PlayerAnalytics recorder = BuildPlayerAnalytics(engine, analytics, scene);
+    if (recorder.recorder)
+        recorder.recorder->guestEmail = GuestEmail;
     BuildPlayerIntro(engine, settings, scene);
     return scene;
 }
