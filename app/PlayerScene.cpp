@@ -339,6 +339,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     mainObject.SetActive(true);
     scene.main = &main;
 
+    scene.headset = BuildPlayerHeadset(engine, statusCanvasObject, main);
     BuildPlayerAnalytics(engine, settings, scene);
     return scene;
 }

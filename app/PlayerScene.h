@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/PlayerControlBar.h"
+#include "app/PlayerHeadset.h"
 #include "app/PlayerMap.h"
 #include "app/PlayerSettings.h"
 #include "platform/scene/Engine.h"
@@ -48,6 +49,8 @@ struct PlayerScene {
     PlayerMap map;
     // The control bar, the desktop keys, the interface switches, the start screen and the timer.
     PlayerControls controls;
+    // The device loader, the headset behaviour, its countdown and the scene loader.
+    PlayerHeadset headset;
 };
 
 inline constexpr const char* kPlayerSceneName = "Player";

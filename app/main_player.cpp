@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     std::string screenshot;
     double quitAfter = -1;
     cli.add_flag("--headless", headless, "run without a window on the virtual clock");
+    bool tryHeadset = false;
+    cli.add_flag("--xr", tryHeadset, "show the video in a headset through OpenXR as well (flat without one)");
     cli.add_option("--settings", settingsPath, "TOML settings file")->capture_default_str();
     cli.add_option("--steps", steps,
                    "headless: comma-separated steps: next, prev, alt, home, wait:<seconds>");
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
 #ifdef LUMO_HAVE_SDL_GL
         Lumo::App::WindowRunOptions windowOptions;
         windowOptions.screenshotPath = screenshot;
+        windowOptions.tryHeadset = tryHeadset;
         if (quitAfter >= 0)
             windowOptions.quitAfter = quitAfter;
         const int code = Lumo::App::RunWindowed(*settings, windowOptions, error);
