@@ -11,6 +11,7 @@
 #include "app/HeatmapCommand.h"
 #include "app/MenuScene.h"
 #include "app/PlayerSettings.h"
+#include "app/WindowHeadset.h"
 #include "platform/core/Log.h"
 
 #ifdef LUMO_HAVE_SDL_GL
@@ -104,5 +105,7 @@ int main(int argc, char** argv) {
                   << " needs a window\n";
         return 2;
     }
+    if (tryHeadset)
+        Lumo::Log::Warning(std::string(Lumo::App::WindowHeadset::kNotUsed) + "a headset needs a window");
     return Lumo::App::RunHeadless(*settings, options);
 }
