@@ -17,6 +17,9 @@ namespace Lumo::Player {
 void HeadsetBehaviourController::Start() {
     OnControllerStart();
     OnStart.Raise();
+    // Pressed before this start (the scene may start the app first): the post-start handlers
+    // are in place already and the pre-start ones must not come back.
+    if (postStart_) return;
     layer_ = &XR::VRLayer::Current();
     Register(preStart_, &HeadsetBehaviourController::PreStartMounted, &HeadsetBehaviourController::PreStartUnmounted);
     if (layer_->userPresent()) PreStartMounted();

@@ -186,6 +186,21 @@ TEST_F(HeadsetControllersTest, BeforeTheStartOnlyTheFirstTimeEventsFireAndTheirF
     EXPECT_EQ(raised.started, 1);
 }
 
+TEST_F(HeadsetControllersTest, PressedBeforeItStartsOnlyThePostStartHandlersAnswer) {
+    Open([this](Engine& e) {
+        SceneObject& object = e.CreateObject("Headset");
+        auto& c = object.AddComponent<OculusGoCustomBehaviourController>();
+        raised = {};
+        raised.Watch(c);
+        c.onStartAppPressed();
+    });
+    engine->Frame();  // Start
+    headset.Mount();
+    EXPECT_EQ(raised.firstMounted, 0);
+    EXPECT_EQ(raised.regularMounted, 1);
+    EXPECT_EQ(headset.onMounted.ListenerCount(), 1u);
+}
+
 TEST_F(HeadsetControllersTest, AHeadsetWornAtTheStartCountsAsMountedAtOnce) {
     headset.Mount();
     OpenWith<OculusGoCustomBehaviourController>();
