@@ -55,8 +55,10 @@ void WindowHeadset::BeginFrame() {
 }
 
 void WindowHeadset::Render(const Engine& engine, SdlGl::SceneRenderer& renderer) {
-    const SdlGl::ViewProjection base = SdlGl::ViewProjection::FromCamera(UI::Camera::main(), 1);
-    impl_->layer->RenderFrame(base, [&](const SdlGl::ViewProjection& view, int width, int height) {
+    const UI::Camera* camera = UI::Camera::main();
+    const SdlGl::ViewProjection base = SdlGl::ViewProjection::FromCamera(camera, 1);
+    const XR::StereoEyes eyes = camera ? impl_->layer->cameraEyes(camera->gameObject()) : XR::StereoEyes::Both;
+    impl_->layer->RenderFrame(base, eyes, [&](const SdlGl::ViewProjection& view, int width, int height) {
         renderer.DrawSphere(engine, view, width, height);
     });
 }

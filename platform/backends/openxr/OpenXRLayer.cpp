@@ -15,6 +15,8 @@
 #define XR_USE_GRAPHICS_API_OPENGL
 #define XR_USE_PLATFORM_XLIB
 #include <openxr/openxr_platform.h>
+// Nothing below uses X11's None; our own StereoEyes::None does.
+#undef None
 
 namespace Lumo::XR::OpenXR {
 
@@ -258,14 +260,15 @@ void OpenXRLayer::EnterState(XrSessionState state) {
     if (change == MountChange::Unmounted) onUnmounted.Raise();
 }
 
-bool OpenXRLayer::RenderFrame(const SdlGl::ViewProjection& base, const DrawEye& drawEye) {
+bool OpenXRLayer::RenderFrame(const SdlGl::ViewProjection& base, StereoEyes eyes, const DrawEye& drawEye) {
     if (!running_) return false;
     auto frame = Make<XrFrameState>(XR_TYPE_FRAME_STATE);
     if (XR_FAILED(xrWaitFrame(session_, nullptr, &frame))) return false;
     if (XR_FAILED(xrBeginFrame(session_, nullptr))) return false;
 
     std::vector<XrCompositionLayerProjectionView> views;
-    const bool drawn = frame.shouldRender && enabled() && DrawEyes(frame.predictedDisplayTime, base, drawEye, views);
+    const bool drawn = frame.shouldRender && enabled() && eyes != StereoEyes::None &&
+                       DrawEyes(frame.predictedDisplayTime, base, eyes, drawEye, views);
     auto projection = Make<XrCompositionLayerProjection>(XR_TYPE_COMPOSITION_LAYER_PROJECTION);
     projection.space = space_;
     projection.viewCount = static_cast<uint32_t>(views.size());
@@ -280,7 +283,7 @@ bool OpenXRLayer::RenderFrame(const SdlGl::ViewProjection& base, const DrawEye& 
     return drawn;
 }
 
-bool OpenXRLayer::DrawEyes(XrTime displayTime, const SdlGl::ViewProjection& base, const DrawEye& drawEye,
+bool OpenXRLayer::DrawEyes(XrTime displayTime, const SdlGl::ViewProjection& base, StereoEyes eyes, const DrawEye& drawEye,
                            std::vector<XrCompositionLayerProjectionView>& out) {
     auto locate = Make<XrViewLocateInfo>(XR_TYPE_VIEW_LOCATE_INFO);
     locate.viewConfigurationType = XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO;
@@ -318,7 +321,15 @@ bool OpenXRLayer::DrawEyes(XrTime displayTime, const SdlGl::ViewProjection& base
         xrWaitSwapchainImage(eye.swapchain, &wait);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, eye.images[index], 0);
-        drawEye(view, eye.width, eye.height);
+        const bool wanted = eyes == StereoEyes::Both || (i == 0 && eyes == StereoEyes::Left) ||
+                            (i == 1 && eyes == StereoEyes::Right);
+        if (wanted) {
+            drawEye(view, eye.width, eye.height);
+        } else {
+            glViewport(0, 0, eye.width, eye.height);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         auto release = Make<XrSwapchainImageReleaseInfo>(XR_TYPE_SWAPCHAIN_IMAGE_RELEASE_INFO);
         xrReleaseSwapchainImage(eye.swapchain, &release);

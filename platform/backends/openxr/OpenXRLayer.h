@@ -45,7 +45,9 @@ public:
     // Shows one frame in the headset while the session runs: each eye sees the scene through
     // `base` (the main camera's place) turned by the head pose. Waits for the headset's frame
     // timing. False when nothing was drawn (session not running, headset not showing it).
-    bool RenderFrame(const SdlGl::ViewProjection& base, const DrawEye& drawEye);
+    // `eyes` are the camera's (VRLayer::cameraEyes): an eye left out shows black, none at all
+    // submits nothing.
+    bool RenderFrame(const SdlGl::ViewProjection& base, StereoEyes eyes, const DrawEye& drawEye);
 
     bool sessionRunning() const { return running_; }
     // The runtime ended the session (the viewer left the app from the headset): time to quit.
@@ -73,7 +75,7 @@ private:
     OpenXRLayer() = default;
     void EnterState(XrSessionState state);
     void EndSession();
-    bool DrawEyes(XrTime displayTime, const SdlGl::ViewProjection& base, const DrawEye& drawEye,
+    bool DrawEyes(XrTime displayTime, const SdlGl::ViewProjection& base, StereoEyes eyes, const DrawEye& drawEye,
                   std::vector<XrCompositionLayerProjectionView>& views);
 
     XrInstance instance_ = XR_NULL_HANDLE;
