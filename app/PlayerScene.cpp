@@ -345,6 +345,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     mainObject.SetActive(true);
     scene.main = &main;
 
+    scene.headset = BuildPlayerHeadset(engine, statusCanvasObject, main);
     scene.interests = BuildPlayerInterests(engine, settings, scene);
 
     // The start screen opens every session (at once when there is no kiosk screen to pass), so

@@ -4,6 +4,7 @@
 
 #include "app/PlayerControlBar.h"
 #include "app/PlayerInterests.h"
+#include "app/PlayerHeadset.h"
 #include "app/PlayerMap.h"
 #include "app/PlayerSettings.h"
 #include "platform/scene/Engine.h"
@@ -58,6 +59,8 @@ struct PlayerScene {
     NetworkWatcher* networkWatcher = nullptr;
     // What the interests mode built; empty with the mode "off".
     PlayerInterests interests;
+    // The device loader, the headset behaviour, its countdown and the scene loader.
+    PlayerHeadset headset;
 };
 
 inline constexpr const char* kPlayerSceneName = "Player";
