@@ -150,6 +150,9 @@ UI::Scrollbar& PageScrollbar(Engine& engine, SceneObject& parent, Vector2 centre
     UI::Image& track = Box(engine, parent, "PageScrollbar", Color{1, 1, 1, 0.15f}, centre, size, true);
     SceneObject& handle = engine.CreateObject("Handle", &track.gameObject());
     auto& handleRect = handle.AddComponent<UI::RectTransform>();
+    // The scrollbar places the handle along the track; across it, the handle fills the track.
+    handleRect.anchorMin = {0, 0};
+    handleRect.anchorMax = {0, 1};
     handleRect.sizeDelta = {0, 0};
     auto& handleImage = handle.AddComponent<UI::Image>();
     handleImage.color = Color{1, 1, 1, 0.7f};
