@@ -305,7 +305,6 @@ HomeMenu BuildHomeMenu(Engine& engine, const HomeMenuParts& parts) {
     menu.likes = &liked;
 
     controller.TargetMaterial = parts.sphereMaterial;
-    controller.MainTextureName = UI::Material::kMainTextureName;
     menu.stillPicture = HomeStillPicture();
     controller.OverrideTexture = menu.stillPicture;
     controller.HomeMenuCanvas = &canvasObject;

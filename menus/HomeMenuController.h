@@ -21,6 +21,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/ui/Material.h"
 
 class GazeUIPanel;
 
@@ -35,7 +36,6 @@ struct Texture;
 }
 namespace Lumo::UI {
 class CanvasGroup;
-class Material;
 class UIPanel;
 }  // namespace Lumo::UI
 
@@ -44,7 +44,7 @@ namespace Lumo::UI::Controllers {
 class HomeMenuController : public Component {
 public:
     std::shared_ptr<Material> TargetMaterial;
-    std::string MainTextureName = "_MainTex";  // Material::kMainTextureName
+    std::string MainTextureName = Material::kMainTextureName;
     std::shared_ptr<Media::Texture> OverrideTexture;
     Ref<SceneObject> HomeMenuCanvas;
     Ref<UIPanel> MainUIPanel;

@@ -5,12 +5,16 @@
 // Home button, H and Escape open and close the menu.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/DesktopControls.h"
+#include "app/ViewerMouseInputModule.h"
 #include "gaze_ui/GazeUIButton.h"
 #include "menus/ExperiencesListPagingController.h"
 #include "menus/HomeMenuController.h"
 #include "menus/SeasonsButtonStatesController.h"
 #include "platform/ui/Material.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Renderer.h"
 #include "player/tests/PlayerTestScene.h"
 
@@ -145,6 +149,29 @@ TEST_F(HomeMenuControllerTest, TheHomeButtonHAndEscapeOpenAndClose) {
     EXPECT_FALSE(scene.video->isPlaying());
     input->TapKey(Key::H);
     engine->RunFrames(2);
+    EXPECT_FALSE(Menu().IsMenuOpen());
+    EXPECT_TRUE(scene.video->isPlaying());
+}
+
+TEST_F(HomeMenuControllerTest, AGazeDwellOnPlayClosesTheMenu) {
+    StartOn(MakeTour(1));
+    App::ViewerMouseInputModule* gaze = nullptr;
+    for (auto* module : engine->FindObjectsOfType<App::ViewerMouseInputModule>()) gaze = module;
+    ASSERT_NE(gaze, nullptr);
+    gaze->SetEnabled(true);
+    Menu().OnClickBackToHome();
+    engine->RunFrames(90);  // the panel's fade-in, after which it takes rays
+    ASSERT_TRUE(Menu().IsMenuOpen());
+
+    // Look at the play button.
+    const auto corners = scene.homeMenu.playButton->GetComponent<UI::RectTransform>()->GetWorldCorners();
+    const Vector3 to = (corners[0] + corners[2]) * 0.5f - scene.camera->transform.Position();
+    const float yaw = std::atan2(to.x, to.z) * 180 / 3.14159265f;
+    const float pitch = -std::atan2(to.y, std::sqrt(to.x * to.x + to.z * to.z)) * 180 / 3.14159265f;
+    scene.camera->transform.localRotation = Quaternion::Euler(pitch, yaw, 0);
+    engine->RunFrames(32);
+    EXPECT_TRUE(Menu().IsMenuOpen()) << "half the dwell";
+    engine->RunFrames(48);
     EXPECT_FALSE(Menu().IsMenuOpen());
     EXPECT_TRUE(scene.video->isPlaying());
 }
