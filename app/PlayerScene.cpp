@@ -4,6 +4,7 @@
 #include "delivery/CacheNamingUpdater.h"
 #include "delivery/FileDownloadManager.h"
 #include "delivery/NetworkWatcher.h"
+#include "menus/SeasonsButtonStatesController.h"
 #include "platform/io/Files.h"
 #include "accounts/UserManager.h"
 #include "analytics/ExperiencesAnalyticsModule.h"
@@ -126,6 +127,8 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     auto& renderer = sphere.AddComponent<UI::Renderer>();
     renderer.sharedMaterial = std::make_shared<UI::Material>();
     renderer.sharedMaterial->SetColor("_Color", Color::White());
+    // The sphere shows its material's main texture: the video's, unless a still replaces it.
+    renderer.sharedMaterial->SetTexture(UI::Material::kMainTextureName, video.targetTexture);
     auto& dimmer = sphere.AddComponent<VideoDimmer>();
     dimmer.mRenderer = &renderer;
     sphere.SetActive(true);
@@ -197,6 +200,8 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     loading.SetActive(false);
     scene.loadingIndicator = &loading;
     SceneObject& seasonSwitch = engine.CreateObject("SeasonSwitchButton", &canvas);
+    // Told by the video controller at every set change whether the set has another video.
+    seasonSwitch.AddComponent<UI::Controllers::SeasonsButtonStatesController>();
 
     // The narration's play and pause buttons, in the upper right corner; the narration shows
     // the one that fits its state.
@@ -344,6 +349,16 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     ConnectPlayerControls(scene.controls, main);
     mainObject.SetActive(true);
     scene.main = &main;
+
+    scene.homeMenu = BuildHomeMenu(engine, {.cameraRig = &rig,
+                                            .camera = &camera,
+                                            .playerCanvas = &canvas,
+                                            .sphereMaterial = renderer.sharedMaterial,
+                                            .playerInterface = {&group},
+                                            .experiences = HomeMenuCardsFromConfiguration(settings.experiencePath),
+                                            .likes = {},
+                                            .desktop = scene.controls.desktop,
+                                            .cardsPerPage = 3});
 
     scene.headset = BuildPlayerHeadset(engine, statusCanvasObject, main);
     scene.interests = BuildPlayerInterests(engine, settings, scene);

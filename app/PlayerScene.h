@@ -2,6 +2,7 @@
 // the player's settings. Tests and the program build the same scene.
 #pragma once
 
+#include "app/HomeMenu.h"
 #include "app/PlayerControlBar.h"
 #include "app/PlayerInterests.h"
 #include "app/PlayerHeadset.h"
@@ -61,6 +62,8 @@ struct PlayerScene {
     PlayerInterests interests;
     // The device loader, the headset behaviour, its countdown and the scene loader.
     PlayerHeadset headset;
+    // The home menu with its lists, opened from the player canvas and the H key.
+    HomeMenu homeMenu;
 };
 
 inline constexpr const char* kPlayerSceneName = "Player";
