@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Raycasters.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/MainController.h"
@@ -243,9 +244,15 @@ void BuildStartScreen(Engine& engine, const PlayerSettings& settings, SceneObjec
 
     // Only the kiosk plays a demo; elsewhere the scene has one video player, the sphere's.
     if (settings.mainControllerState == static_cast<int>(Player::MainControllerState::startFromDemoVideo)) {
-        SceneObject& demo = engine.CreateObject("DemoVideo", &menu);
-        demo.AddComponent<Media::VideoPlayer>().isLooping = true;
-        start.planeVideoPlayer = demo.GetComponent<Media::VideoPlayer>();
+        // The demo plays on a flat picture behind the welcome view.
+        SceneObject& demo = Place(engine, "DemoVideo", menu, {0.5f, 0.5f}, {0, 0}, {520, 260});
+        auto& player = demo.AddComponent<Media::VideoPlayer>();
+        player.isLooping = true;
+        player.targetTexture = std::make_shared<Media::Texture>();
+        auto& picture = demo.AddComponent<UI::RawImage>();
+        picture.texture = player.targetTexture;
+        picture.raycastTarget = false;
+        start.planeVideoPlayer = &player;
     }
 
     SceneObject& welcome = Place(engine, "Welcome", menu, {0.5f, 0.5f}, {0, 0}, {520, 260});

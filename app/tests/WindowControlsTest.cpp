@@ -13,6 +13,9 @@
 #include "app/WindowRun.h"
 #include "gaze_ui/GazeUIPanel.h"
 #include "app/tests/WindowTestSupport.h"
+#include "platform/ui/RectTransform.h"
+#include "player/MainController.h"
+#include "menus/CanvasMonoController.h"
 #include "content/Experience.h"
 #include "delivery/CacheUtils.h"
 #include "menus/BottomCanvasController.h"
@@ -362,6 +365,38 @@ TEST_F(WindowControlsTest, EachKeyChangesWhatTheWindowShowsOrPlays) {
     EXPECT_TRUE(player->window().fullscreen());
     Key(*player, SDL_SCANCODE_F11);
     EXPECT_FALSE(player->window().fullscreen());
+}
+
+TEST_F(WindowControlsTest, TheKioskStartScreenShowsItsDemoVideo) {
+    REQUIRE_REAL_VIDEO();
+    // The demo is a green clip in the persistent folder; the tour waits behind the start screen.
+    settings.mainControllerState = static_cast<int>(Player::MainControllerState::startFromDemoVideo);
+    settings.kioskDemoVideo = "demo/green.mp4";
+    const std::string demoPath = settings.persistentDataPath + "/demo/green.mp4";
+    IO::Files::CreateDirectories(settings.persistentDataPath + "/demo");
+    std::filesystem::copy_file(Cache::CacheUtils::OnlineUrlToCachePath(kGreenUrl, false), demoPath);
+    auto player = Open();
+    ASSERT_TRUE(player);
+    Player::CanvasMonoController* start = player->scene().controls.startScreen;
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(start->planeVideoPlayer.Get(), nullptr);
+    ASSERT_TRUE(RunUntil(*player, [&] {
+        const auto& picture = start->planeVideoPlayer->targetTexture;
+        return start->planeVideoPlayer->isPlaying() && picture && picture->gpu && picture->gpu->frames > 1;
+    }));
+    for (int i = 0; i < 10; ++i) player->Frame();
+
+    const Media::Texture shot = Capture(*player);
+    ASSERT_EQ(shot.width, kWindowWidth);
+    // Near the lower left corner of the demo's picture, away from the welcome text and button.
+    SceneObject& demo = start->planeVideoPlayer->gameObject();
+    const auto corners = UI::RectOf(&demo)->GetWorldCorners();
+    const int x = static_cast<int>(corners[0].x + kWindowWidth / 2.0f) + 12;
+    const int y = static_cast<int>(corners[0].y + kWindowHeight / 2.0f) + 12;
+    const Rgb p = At(shot, x, y);
+    EXPECT_GT(p.g, 120) << "the demo's green picture";
+    EXPECT_LT(p.r, 100);
+    EXPECT_LT(p.b, 100);
 }
 
 }  // namespace

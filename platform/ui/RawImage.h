@@ -5,7 +5,8 @@
 //
 // Without a texture of its own the image shows its material's main texture ("_MainTex"), so a
 // picture put into a shared material appears wherever that material is used; with neither it
-// is a plain rectangle in its colour.
+// is a plain rectangle in its colour. A texture with no picture in it yet (a video before its
+// first frame) shows nothing.
 #pragma once
 
 #include <memory>

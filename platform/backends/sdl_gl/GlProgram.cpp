@@ -84,7 +84,18 @@ GlTexture::GlTexture() {
 }
 
 GlTexture::~GlTexture() {
-    glDeleteTextures(1, &id_);
+    if (owned_)
+        glDeleteTextures(1, &id_);
+}
+
+std::unique_ptr<GlTexture> GlTexture::Borrow(GLuint id, int width, int height, std::uint64_t serial) {
+    std::unique_ptr<GlTexture> texture(new GlTexture(Borrowed{}));
+    texture->id_ = id;
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->channels_ = 4;
+    texture->serial_ = serial;
+    return texture;
 }
 
 namespace {

@@ -35,6 +35,9 @@ class GlTexture {
 public:
     GlTexture();
     ~GlTexture();
+    // Stands for a texture another part of the program owns (a video picture libmpv draws
+    // into): binding it binds that texture; it is never uploaded to nor deleted.
+    static std::unique_ptr<GlTexture> Borrow(GLuint id, int width, int height, std::uint64_t serial);
     GlTexture(const GlTexture&) = delete;
     GlTexture& operator=(const GlTexture&) = delete;
 
@@ -51,7 +54,11 @@ public:
     std::uint64_t serial() const { return serial_; }
 
 private:
+    struct Borrowed {};
+    explicit GlTexture(Borrowed) : owned_(false) {}
+
     GLuint id_ = 0;
+    bool owned_ = true;
     int width_ = 0, height_ = 0, channels_ = 0;
     std::uint64_t serial_ = 0;
 };

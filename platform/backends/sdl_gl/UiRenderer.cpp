@@ -354,15 +354,17 @@ void UiRenderer::DrawRawImage(const UI::RawImage& image, const UI::RectTransform
     const GlTexture* texture = white_.get();
     float uv[4] = {0, 1, 1, 0};  // left, bottom, right, top in texture coordinates
     const std::shared_ptr<Media::Texture> picture = image.mainTexture();
-    if (picture && picture->width > 0 && picture->height > 0) {
-        if (GlTexture* t = SpriteTextureFor(picture)) {
-            texture = t;
-            // uvRect counts from the bottom; the texture's rows run from the top.
-            uv[0] = image.uvRect.x;
-            uv[2] = image.uvRect.x + image.uvRect.width;
-            uv[1] = 1 - image.uvRect.y;
-            uv[3] = 1 - (image.uvRect.y + image.uvRect.height);
-        }
+    if (picture) {
+        // A texture with no picture in it yet (a video before its first frame) shows nothing.
+        GlTexture* t = picture->width > 0 && picture->height > 0 ? SpriteTextureFor(picture) : nullptr;
+        if (!t)
+            return;
+        texture = t;
+        // uvRect counts from the bottom; the texture's rows run from the top.
+        uv[0] = image.uvRect.x;
+        uv[2] = image.uvRect.x + image.uvRect.width;
+        uv[1] = 1 - image.uvRect.y;
+        uv[3] = 1 - (image.uvRect.y + image.uvRect.height);
     }
     Submit(space.Clip(rect), uv, Mode::Picture, color, 1, *texture);
 }
@@ -426,6 +428,22 @@ void UiRenderer::DrawLabel(const void* owner, const std::string& text, float fon
 
 GlTexture* UiRenderer::SpriteTextureFor(const std::shared_ptr<Media::Texture>& texture) {
     const Media::Texture& source = *texture;
+    // A picture that stays on the graphics card (a video's) is drawn from its own texture; a
+    // new picture in it counts as new pixels.
+    if (const Media::GpuPicture* gpu = source.gpu.get(); gpu && gpu->glTexture != 0) {
+        SpriteTexture& entry = sprites_[texture.get()];
+        entry.used = true;
+        const std::uint64_t serial = (std::uint64_t{1} << 63) | gpu->frames;
+        if (!entry.texture || entry.source.lock() != texture || entry.texture->serial() != serial ||
+            entry.pixels != gpu || entry.width != gpu->width || entry.height != gpu->height) {
+            entry.texture = GlTexture::Borrow(gpu->glTexture, gpu->width, gpu->height, serial);
+            entry.source = texture;
+            entry.pixels = gpu;
+            entry.width = gpu->width;
+            entry.height = gpu->height;
+        }
+        return entry.texture.get();
+    }
     if (source.rgba.size() < static_cast<size_t>(source.width) * static_cast<size_t>(source.height) * 4)
         return nullptr;
     SpriteTexture& entry = sprites_[texture.get()];
