@@ -56,6 +56,7 @@ inline constexpr DesktopKey kDesktopKeys[] = {
     {"Enter", "Choose the pin"},
     {"Escape", "Close a menu or leave full screen"},
     {"Ctrl+M", "Show or hide the map"},
+    {"L", "Other language (tours in two)"},
     {"F1 or ?", "Show or hide this list"},
     {"Alt+Q", "Quit"},
 };

@@ -2,7 +2,9 @@
 // the player's settings. Tests and the program build the same scene.
 #pragma once
 
+#include "app/PlayerBehaviours.h"
 #include "app/PlayerControlBar.h"
+#include "app/PlayerLanguages.h"
 #include "app/PlayerMap.h"
 #include "app/PlayerSettings.h"
 #include "platform/scene/Engine.h"
@@ -48,6 +50,10 @@ struct PlayerScene {
     PlayerMap map;
     // The control bar, the desktop keys, the interface switches, the start screen and the timer.
     PlayerControls controls;
+    // The language switch of tours in two languages (empty without such tours).
+    PlayerLanguages languages;
+    // The per-experience behaviours and custom events.
+    PlayerBehaviours behaviours;
 };
 
 inline constexpr const char* kPlayerSceneName = "Player";

@@ -1,0 +1,37 @@
+// CustomEventCallbacks: scene buttons and events that make the end of a video go back to the
+// home set, and stop it again.
+//
+// Each add puts one more return on the video controller's end-of-video callbacks (adding twice
+// loads the home set twice at the end); each remove takes back the latest add, by the token it
+// got and on the controller it was added to. The returns still in place go when this component
+// is destroyed.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/Component.h"
+
+namespace Lumo {
+class MultiMediaController;
+}
+
+namespace Lumo::Player {
+
+class CustomEventCallbacks : public Component {
+public:
+    void OnDestroy() override;
+
+    void AddGoToHomeOnVideoEnd();
+    void RemoveGoToHomeOnVideoEnd();
+
+private:
+    struct Added {
+        Ref<MultiMediaController> controller;
+        ListenerToken token = 0;
+    };
+    std::vector<Added> added_;
+};
+
+}  // namespace Lumo::Player
