@@ -10,6 +10,8 @@
 #include "platform/input/Key.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 #include "player/LanguageSwitcher.h"
 #include "player/tests/PlayerTestScene.h"
 
@@ -101,6 +103,27 @@ TEST_F(LanguageSwitcherTest, TheButtonBackIgnoresTheViewerForTwoSeconds) {
     EXPECT_DOUBLE_EQ(Time().time - switchedAt, 2.0);
     EXPECT_EQ(loaded, std::vector<std::string>{"Harbour"}) << "only the switch itself loaded a tour";
     EXPECT_EQ(Current().videoName, "S1 de");
+}
+
+// The buttons are reached with the mouse through the event system; a second click on the same
+// spot at once meets the button back while it still ignores the viewer.
+TEST_F(LanguageSwitcherTest, AClickOnTheButtonSwitchesAndADoubleClickDoesNotSwitchBack) {
+    StartOn(HarbourIn("en"));
+    const auto corners = UI::RectOf(scene.languages.toLang2Button)->GetWorldCorners();
+    const Vector3 mid = (corners[0] + corners[2]) * 0.5f;
+    const Vector2 centre{mid.x + static_cast<float>(UI::Screen::width()) / 2,
+                         mid.y + static_cast<float>(UI::Screen::height()) / 2};
+    input->SetMousePosition(centre);
+    input->Click();
+    WaitForSet("S1 de");
+    EXPECT_TRUE(scene.video->isPlaying()) << "the click was the button's, not a pause of the video";
+
+    std::vector<std::string> loaded;
+    scene.main->onExperienceLoaded.Add([&](const std::string& name) { loaded.push_back(name); });
+    Switcher().OnChooseBinarLang1();
+    input->Click();
+    engine->RunFor(1);
+    EXPECT_EQ(loaded, std::vector<std::string>{"Harbour"}) << "only the switch to language 1";
 }
 
 // A tour that is not in the pair table: the buttons stay hidden, and a choice only switches the
