@@ -5,18 +5,23 @@
 #include "app/PlayerBehaviours.h"
 #include "app/PlayerControlBar.h"
 #include "app/PlayerLanguages.h"
+#include "app/PlayerInterests.h"
 #include "app/PlayerMap.h"
 #include "app/PlayerSettings.h"
 #include "platform/scene/Engine.h"
 
 namespace Lumo {
 class MultiMediaController;
+class NetworkWatcher;
 class PinKeyboardFocus;
 class PinsController;
 class StatusTextView;
 }  // namespace Lumo
 namespace Lumo::Media {
 class VideoPlayer;
+}
+namespace Lumo::Cache {
+class InternetWatcher;
 }
 namespace Lumo::UI {
 class CanvasGroup;
@@ -54,6 +59,11 @@ struct PlayerScene {
     PlayerLanguages languages;
     // The per-experience behaviours and custom events.
     PlayerBehaviours behaviours;
+    // The internet watcher, when the settings name a probe file. It registers as the
+    // InternetWatcher only when it starts (the first frame), so the scene connects to it here.
+    NetworkWatcher* networkWatcher = nullptr;
+    // What the interests mode built; empty with the mode "off".
+    PlayerInterests interests;
 };
 
 inline constexpr const char* kPlayerSceneName = "Player";
@@ -66,6 +76,10 @@ inline constexpr float kPinV1PlayerDistance = 70;
 // Seconds between two background loads of info pin pictures, and of info pin clips.
 inline constexpr float kInfoImagesLoadingInterval = 0.5f;
 inline constexpr float kInfoAudiosLoadingInterval = 1;
+
+// The internet watcher the scene's parts listen to: the running one, else the scene's own,
+// which registers only when it starts; null without either.
+Cache::InternetWatcher* SceneInternetWatcher(const PlayerScene& scene);
 
 // Builds the scene into the engine's active scene.
 PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings);

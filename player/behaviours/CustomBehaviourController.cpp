@@ -1,8 +1,8 @@
 #include "player/behaviours/CustomBehaviourController.h"
 
 #include "platform/core/Log.h"
-#include "platform/media/VideoPlayer.h"
 #include "platform/scene/SceneObject.h"
+#include "player/intro/ObjectStates.h"
 #include "player/MainController.h"
 #include "player/MultiMediaController.h"
 
@@ -22,33 +22,32 @@ void DependendExperiences::ActivateDependencies(Media::VideoPlayer* videoPlayer)
     for (const auto& object : specialObjects) {
         if (object) object->SetActive(true);
     }
-    if (videoPlayer && !endHandlerPlayer_) {
+    if (videoPlayer && !endHandler_.Active()) {
         // The handlers look the controllers up when the video ends, so they never hold stale ones.
         if (autoCycleVideos) {
-            endHandler_ = videoPlayer->loopPointReached.Add([videoPlayer = Ref<Media::VideoPlayer>(videoPlayer)] {
-                CustomBehaviourController::PlayNextVideo(videoPlayer.Get());
-            });
-            endHandlerPlayer_ = videoPlayer;
+            endHandler_ = Player::ListenerSubscription<Media::VideoPlayer>(
+                *videoPlayer, &Media::VideoPlayer::loopPointReached,
+                [videoPlayer = Ref<Media::VideoPlayer>(videoPlayer)] {
+                    CustomBehaviourController::PlayNextVideo(videoPlayer.Get());
+                });
         } else if (autoGoHome.IsOn()) {
-            endHandler_ = videoPlayer->loopPointReached.Add([home = autoGoHome.Home()] {
-                if (Player::MainController* main = Player::MainController::instance()) main->LoadExperience(home);
-            });
-            endHandlerPlayer_ = videoPlayer;
+            endHandler_ = Player::ListenerSubscription<Media::VideoPlayer>(
+                *videoPlayer, &Media::VideoPlayer::loopPointReached, [home = autoGoHome.Home()] {
+                    if (Player::MainController* main = Player::MainController::instance()) main->LoadExperience(home);
+                });
         }
     }
     specialDependenciesAreLoaded = true;
 }
 
 void DependendExperiences::DeactivateDependencies(Media::VideoPlayer* /*videoPlayer*/) {
-    for (size_t i = 0; i < specialObjects.size(); ++i) {
-        if (!specialObjects[i]) continue;
-        const bool wasActive = i < specialObjectsOriginalActiveState.size() && specialObjectsOriginalActiveState[i];
-        specialObjects[i]->SetActive(wasActive);
+    if (!Player::RestoreActiveStates(specialObjects, specialObjectsOriginalActiveState)) {
+        for (const auto& object : specialObjects) {
+            if (object) object->SetActive(false);
+        }
     }
     specialObjectsOriginalActiveState.clear();
-    if (Media::VideoPlayer* player = endHandlerPlayer_.Get()) player->loopPointReached.Remove(endHandler_);
-    endHandlerPlayer_ = nullptr;
-    endHandler_ = 0;
+    endHandler_.Remove();
     specialDependenciesAreLoaded = false;
 }
 

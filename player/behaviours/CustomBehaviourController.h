@@ -13,13 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "platform/media/VideoPlayer.h"
 #include "platform/scene/Component.h"
-
-namespace Lumo::Media {
-class VideoPlayer;
-}
+#include "player/intro/ListenerSubscription.h"
 
 namespace Lumo::CustomBehaviours {
 
@@ -52,10 +49,9 @@ struct DependendExperiences {
     bool IsActivated() const { return specialDependenciesAreLoaded; }
 
 private:
-    // The end-of-video handler that activation added, and the player it was added to: removed
-    // by that token, whatever the entry's flags say by the time it is deactivated.
-    Ref<Media::VideoPlayer> endHandlerPlayer_;
-    ListenerToken endHandler_ = 0;
+    // The end-of-video handler that activation added: removed by its own token, whatever the
+    // entry's flags say by the time it is deactivated.
+    Player::ListenerSubscription<Media::VideoPlayer> endHandler_;
 };
 
 class CustomBehaviourController : public Component {

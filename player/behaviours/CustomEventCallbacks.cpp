@@ -1,34 +1,24 @@
 #include "player/behaviours/CustomEventCallbacks.h"
 
-#include "player/MultiMediaController.h"
-
 namespace Lumo::Player {
 
 void CustomEventCallbacks::AddGoToHomeOnVideoEnd() {
     MultiMediaController* media = MultiMediaController::instance();
     if (!media) return;
     Ref<MultiMediaController> controller(media);
-    const ListenerToken token = media->GenericVideoPlayerOnVideoEndDelegate.Add([controller] {
+    added_.emplace_back(*media, &MultiMediaController::GenericVideoPlayerOnVideoEndDelegate, [controller] {
         if (controller) controller->LoadHomeSet();
     });
-    added_.push_back({controller, token});
 }
 
 void CustomEventCallbacks::RemoveGoToHomeOnVideoEnd() {
     if (!MultiMediaController::instance()) return;
     // Returns added to a controller that has gone went with it.
-    while (!added_.empty() && !added_.back().controller) added_.pop_back();
-    if (added_.empty()) return;
-    const Added last = added_.back();
-    added_.pop_back();
-    last.controller->GenericVideoPlayerOnVideoEndDelegate.Remove(last.token);
+    while (!added_.empty() && !added_.back().Active()) added_.pop_back();
+    // Dropping the subscription removes its listener.
+    if (!added_.empty()) added_.pop_back();
 }
 
-void CustomEventCallbacks::OnDestroy() {
-    for (const Added& entry : added_) {
-        if (entry.controller) entry.controller->GenericVideoPlayerOnVideoEndDelegate.Remove(entry.token);
-    }
-    added_.clear();
-}
+void CustomEventCallbacks::OnDestroy() { added_.clear(); }
 
 }  // namespace Lumo::Player

@@ -9,13 +9,9 @@
 
 #include <vector>
 
-#include "platform/core/Event.h"
-#include "platform/core/Ref.h"
 #include "platform/scene/Component.h"
-
-namespace Lumo {
-class MultiMediaController;
-}
+#include "player/MultiMediaController.h"
+#include "player/intro/ListenerSubscription.h"
 
 namespace Lumo::Player {
 
@@ -27,11 +23,7 @@ public:
     void RemoveGoToHomeOnVideoEnd();
 
 private:
-    struct Added {
-        Ref<MultiMediaController> controller;
-        ListenerToken token = 0;
-    };
-    std::vector<Added> added_;
+    std::vector<ListenerSubscription<MultiMediaController>> added_;
 };
 
 }  // namespace Lumo::Player

@@ -2,8 +2,6 @@
 
 #include "content/Experience.h"
 #include "platform/core/Log.h"
-#include "player/MainController.h"
-#include "player/MultiMediaController.h"
 #include "player/StatusTextView.h"
 
 namespace Lumo::Player {
@@ -69,22 +67,22 @@ void CustomEventForExperienceVideoSetEmissionController::Start() {
     if (!mainController) mainController = MainController::instance();
     Ref<CustomEventForExperienceVideoSetEmissionController> self(this);
     if (autoAssigneExperienceDetectionListener && mainController) {
-        experienceSource_ = mainController;
-        experienceToken_ = mainController->onExperienceLoaded.Add([self](const std::string& name) {
-            if (self) self->CheckLoadedExperienceName(name);
-        });
+        experienceListener_ = ListenerSubscription<MainController, std::string>(
+            *mainController, &MainController::onExperienceLoaded, [self](const std::string& name) {
+                if (self) self->CheckLoadedExperienceName(name);
+            });
     }
     if (autoAssigneVideoSetDetectionListener && multimediaController) {
-        videoSetSource_ = multimediaController;
-        videoSetToken_ = multimediaController->onVideoSetChanged.Add([self](VideoSet& set) {
-            if (self) self->CheckLoadedVideoSet(&set);
-        });
+        videoSetListener_ = ListenerSubscription<MultiMediaController, VideoSet&>(
+            *multimediaController, &MultiMediaController::onVideoSetChanged, [self](VideoSet& set) {
+                if (self) self->CheckLoadedVideoSet(&set);
+            });
     }
 }
 
 void CustomEventForExperienceVideoSetEmissionController::OnDestroy() {
-    if (MainController* main = experienceSource_.Get()) main->onExperienceLoaded.Remove(experienceToken_);
-    if (MultiMediaController* media = videoSetSource_.Get()) media->onVideoSetChanged.Remove(videoSetToken_);
+    experienceListener_.Remove();
+    videoSetListener_.Remove();
 }
 
 void CustomEventForExperienceVideoSetEmissionController::CheckLoadedExperienceName(

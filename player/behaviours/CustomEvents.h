@@ -18,15 +18,11 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
 #include "platform/scene/Component.h"
-
-namespace Lumo {
-class Experience;
-class MultiMediaController;
-}  // namespace Lumo
+#include "player/MainController.h"
+#include "player/MultiMediaController.h"
+#include "player/intro/ListenerSubscription.h"
 
 namespace Lumo::Player {
-
-class MainController;
 
 enum class CustomEventForVideoSetRecognitionType : std::int32_t {
     Index = 0,
@@ -92,10 +88,8 @@ public:
 private:
     // The listeners Start added, removed by their own tokens from the controllers they were
     // added to.
-    Ref<MainController> experienceSource_;
-    ListenerToken experienceToken_ = 0;
-    Ref<MultiMediaController> videoSetSource_;
-    ListenerToken videoSetToken_ = 0;
+    ListenerSubscription<MainController, std::string> experienceListener_;
+    ListenerSubscription<MultiMediaController, VideoSet&> videoSetListener_;
 };
 
 }  // namespace Lumo::Player
