@@ -4,7 +4,7 @@
 // Space plays or pauses, N and P step to the next or previous set, A switches to the set's
 // alternative video, M mutes, F or F11 switch full screen, Home re-centres the view, Escape
 // closes the open menu (the key overlay or one of `menus`) or else leaves full screen, and F1
-// or ? shows the overlay. The keys go through the control bar's own actions. Keys with Ctrl,
+// or ? shows the overlay (L, the language switch, is app/PlayerLanguages'). The keys go through the control bar's own actions. Keys with Ctrl,
 // Alt or the command key held are left to others, and none act while a text field has the
 // keyboard.
 //
@@ -64,6 +64,7 @@ inline constexpr DesktopKey kDesktopKeys[] = {
     {"Escape", "Close a menu or leave full screen"},
     {"Ctrl+M", "Show or hide the map"},
     {"H", "Open or close the home menu"},
+    {"L", "Other language (tours in two)"},
     {"F1 or ?", "Show or hide this list"},
     {"Alt+Q", "Quit"},
 };

@@ -240,6 +240,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     scene.narrationPauseButton = &narrationPause;
 
     scene.map = BuildPlayerMap(engine, canvas);
+    scene.languages = BuildPlayerLanguages(engine, settings, canvas);
 
     scene.controls = BuildPlayerControls(engine, settings,
                                          {.playerCanvas = &canvas,
@@ -347,8 +348,10 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     main.mainControllerState = static_cast<Player::MainControllerState>(settings.mainControllerState);
     main.mainCamera = &camera;
     ConnectPlayerControls(scene.controls, main);
+    ConnectPlayerLanguages(scene.languages, main);
     mainObject.SetActive(true);
     scene.main = &main;
+    scene.behaviours = BuildPlayerBehaviours(engine, settings, video, media, main);
 
     scene.homeMenu = BuildHomeMenu(engine, {.cameraRig = &rig,
                                             .camera = &camera,

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "app/HomeMenu.h"
+#include "app/PlayerBehaviours.h"
 #include "app/PlayerControlBar.h"
+#include "app/PlayerLanguages.h"
 #include "app/PlayerInterests.h"
 #include "app/PlayerHeadset.h"
 #include "app/PlayerMap.h"
@@ -55,6 +57,10 @@ struct PlayerScene {
     PlayerMap map;
     // The control bar, the desktop keys, the interface switches, the start screen and the timer.
     PlayerControls controls;
+    // The language switch of tours in two languages (empty without such tours).
+    PlayerLanguages languages;
+    // The per-experience behaviours and custom events.
+    PlayerBehaviours behaviours;
     // The internet watcher, when the settings name a probe file. It registers as the
     // InternetWatcher only when it starts (the first frame), so the scene connects to it here.
     NetworkWatcher* networkWatcher = nullptr;

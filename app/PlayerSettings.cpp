@@ -10,14 +10,30 @@ namespace {
 
 class Reader {
 public:
-    Reader(const toml::table& root, std::filesystem::path base) : root_(root), base_(std::move(base)) {}
+    Reader(const toml::table& root, std::filesystem::path base, std::string prefix = {})
+        : root_(root), base_(std::move(base)), prefix_(std::move(prefix)) {}
 
+    // `table` may be empty for a key of the table read itself (a record of Records).
     template <class T>
     void Get(const char* table, const char* key, T& out) {
-        const toml::node* node = root_.at_path(std::string(table) + "." + key).node();
+        const toml::node* node = root_.at_path(Key(table, key)).node();
         if (!node)
             return;
-        if constexpr (std::is_same_v<T, bool>) {
+        if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+            if (const toml::array* array = node->as_array()) {
+                std::vector<std::string> items;
+                for (const toml::node& item : *array) {
+                    auto text = item.value<std::string>();
+                    if (!text) {
+                        Fail(table, key, item);
+                        return;
+                    }
+                    items.push_back(*text);
+                }
+                out = std::move(items);
+                return;
+            }
+        } else if constexpr (std::is_same_v<T, bool>) {
             if (auto v = node->value<bool>()) {
                 out = *v;
                 return;
@@ -69,18 +85,50 @@ public:
         }
     }
 
+    // An array of tables: `read` takes each one's keys through a reader of its own.
+    template <class Fn>
+    void Records(const char* table, const char* key, Fn&& read) {
+        const toml::node* node = root_.at_path(Key(table, key)).node();
+        if (!node)
+            return;
+        const toml::array* array = node->as_array();
+        if (!array) {
+            Fail(table, key, *node);
+            return;
+        }
+        for (const toml::node& item : *array) {
+            const toml::table* record = item.as_table();
+            if (!record) {
+                Fail(table, key, item);
+                return;
+            }
+            Reader sub(*record, base_, prefix_ + Key(table, key) + ".");
+            read(sub);
+            if (!sub.error.empty()) {
+                if (error.empty())
+                    error = sub.error;
+                return;
+            }
+        }
+    }
+
     std::string error;
 
 private:
+    static std::string Key(const char* table, const char* key) {
+        return *table ? std::string(table) + "." + key : std::string(key);
+    }
+
     void Fail(const char* table, const char* key, const toml::node& node) {
         if (!error.empty())
             return;
-        error = "line " + std::to_string(node.source().begin.line) + ": " + table + "." + key +
+        error = "line " + std::to_string(node.source().begin.line) + ": " + prefix_ + Key(table, key) +
                 " has the wrong type";
     }
 
     const toml::table& root_;
     std::filesystem::path base_;
+    std::string prefix_;
 };
 
 }  // namespace
@@ -169,6 +217,21 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Get("kiosk", "demoVideo", s.kioskDemoVideo);
     r.Get("kiosk", "askForEmail", s.kioskAskForEmail);
     r.Get("kiosk", "errorDisplayTime", s.kioskErrorDisplayTime);
+    r.Get("languages", "lang1", s.language1Label);
+    r.Get("languages", "lang2", s.language2Label);
+    r.Records("languages", "tours", [&s](Reader& tour) {
+        PlayerSettings::LanguageTour& t = s.languageTours.emplace_back();
+        tour.Get("", "name", t.name);
+        tour.Get("", "l1", t.l1);
+        tour.Get("", "l2", t.l2);
+    });
+    r.Records("", "behaviours", [&s](Reader& entry) {
+        PlayerSettings::ExperienceBehaviour& b = s.experienceBehaviours.emplace_back();
+        entry.Get("", "label", b.label);
+        entry.Get("", "experiences", b.experiences);
+        entry.Get("", "autoCycleVideos", b.autoCycleVideos);
+        entry.Get("", "homeExperience", b.homeExperience);
+    });
     r.Get("intro", "trailer", s.introTrailer);
     r.Path("intro", "trailerNarration", s.introTrailerNarration);
     r.Get("intro", "trailerNarrationDelay", s.introTrailerNarrationDelay);

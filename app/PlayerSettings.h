@@ -114,6 +114,30 @@ struct PlayerSettings {
     bool kioskAskForEmail = false;    // take the visitor's e-mail before the content starts
     float kioskErrorDisplayTime = 3;  // seconds the e-mail error shows
 
+    // [languages] tours that exist in two languages, switched by the player's language button:
+    // `tours = [{ name = "...", l1 = "...", l2 = "..." }]`, where name is the experience name
+    // both files carry and l1, l2 their paths below the experiences folder; lang1 and lang2
+    // label the buttons that switch to each language
+    struct LanguageTour {
+        std::string name;
+        std::string l1;
+        std::string l2;
+    };
+    std::vector<LanguageTour> languageTours;
+    std::string language1Label = "English";
+    std::string language2Label = "Deutsch";
+
+    // [[behaviours]] per-experience behaviours: while one of `experiences` is loaded, each video
+    // moves on to the next set at its end (autoCycleVideos), or else the end loads the
+    // experience `homeExperience` (a path below the experiences folder; empty: none)
+    struct ExperienceBehaviour {
+        std::string label;
+        std::vector<std::string> experiences;
+        bool autoCycleVideos = false;
+        std::string homeExperience;
+    };
+    std::vector<ExperienceBehaviour> experienceBehaviours;
+
     // [intro] the trailer before the content and the tutorial over the first set (app/PlayerIntro.h)
     std::string introTrailer;           // endpoint path of the trailer below the cache root; empty: none
     std::string introTrailerNarration;  // a sound file played a delay after the trailer starts

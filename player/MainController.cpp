@@ -116,6 +116,8 @@ void MainController::ExperienceDidLoad(std::shared_ptr<Experience> e, const std:
         startingSetId = prefs.GetInt("LangSwitchInitVideoSetID");
         prefs.DeleteKey("LangSwitchExperienceName");
         prefs.DeleteKey("LangSwitchInitVideoSetID");
+        // A version without the noted set starts at its first set instead of at no set at all.
+        if (!e->GetVideoWithID(startingSetId)) startingSetId = -1;
     }
     onExperienceLoaded.RaiseGuarded(Reporter("Exception caught when invoking onExperienceLoaded in MainController"),
                                     e->name);

@@ -195,3 +195,67 @@ TEST(PlayerSettingsTest, BadFilesAreErrorsThatNameTheProblem) {
 
 }  // namespace
 }  // namespace Lumo::Testing
+
+namespace Lumo::Testing {
+namespace {
+
+TEST(PlayerSettingsTest, LanguageToursAndBehavioursAreRead) {
+    TempDir dir;
+    const std::string path = dir.Write("player.toml", R"(
+[languages]
+lang1 = "Français"
+tours = [{ name = "Harbour Walk", l1 = "HarbourWalk", l2 = "de/HarbourWalk" }, { name = "Old Town" }]
+
+[[behaviours]]
+label = "kiosk loop"
+experiences = ["SampleTour", "Lobby"]
+autoCycleVideos = true
+
+[[behaviours]]
+experiences = ["Gallery"]
+homeExperience = "Lobby"
+)");
+    std::string error;
+    auto settings = App::LoadPlayerSettings(path, error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->language1Label, "Français");
+    EXPECT_EQ(settings->language2Label, "Deutsch");
+    ASSERT_EQ(settings->languageTours.size(), 2u);
+    EXPECT_EQ(settings->languageTours[0].name, "Harbour Walk");
+    EXPECT_EQ(settings->languageTours[0].l1, "HarbourWalk");
+    EXPECT_EQ(settings->languageTours[0].l2, "de/HarbourWalk");
+    EXPECT_EQ(settings->languageTours[1].name, "Old Town");
+    EXPECT_EQ(settings->languageTours[1].l2, "");
+    ASSERT_EQ(settings->experienceBehaviours.size(), 2u);
+    EXPECT_EQ(settings->experienceBehaviours[0].label, "kiosk loop");
+    EXPECT_EQ(settings->experienceBehaviours[0].experiences, (std::vector<std::string>{"SampleTour", "Lobby"}));
+    EXPECT_TRUE(settings->experienceBehaviours[0].autoCycleVideos);
+    EXPECT_EQ(settings->experienceBehaviours[0].homeExperience, "");
+    EXPECT_FALSE(settings->experienceBehaviours[1].autoCycleVideos);
+    EXPECT_EQ(settings->experienceBehaviours[1].homeExperience, "Lobby");
+}
+
+TEST(PlayerSettingsTest, MalformedToursAndBehavioursNameTheirKey) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"[languages]\ntours = \"HarbourWalk\"\n", "line 2: languages.tours has the wrong type"},
+        {"[languages]\ntours = [\"HarbourWalk\"]\n", "line 2: languages.tours has the wrong type"},
+        {"[languages]\ntours = [{ name = 3 }]\n", "line 2: languages.tours.name has the wrong type"},
+        {"[[behaviours]]\nexperiences = [\"a\", 2]\n", "line 2: behaviours.experiences has the wrong type"},
+        {"[[behaviours]]\nautoCycleVideos = \"yes\"\n", "line 2: behaviours.autoCycleVideos has the wrong type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir dir;
+        const std::string path = dir.Write("player.toml", c.text);
+        std::string error;
+        EXPECT_FALSE(App::LoadPlayerSettings(path, error));
+        EXPECT_EQ(error, path + ": " + c.error);
+    }
+}
+
+}  // namespace
+}  // namespace Lumo::Testing

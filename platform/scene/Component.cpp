@@ -18,9 +18,11 @@ bool Component::IsActiveAndEnabled() const {
     return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
 }
 
+bool Component::IsMarkedForDestruction() const { return destroyMarked_ || object_->IsMarkedForDestruction(); }
+
 bool Component::RoutinesMayRun() const {
-    // Once its object is marked for destruction a component neither updates nor resumes.
-    return IsActiveAndEnabled() && !object_->IsMarkedForDestruction();
+    // Once it or its object is marked for destruction a component neither updates nor resumes.
+    return IsActiveAndEnabled() && !IsMarkedForDestruction();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -36,7 +38,7 @@ void Component::StopRoutine(RoutineHandle& handle) { handle.Stop(); }
 void Component::StopAllRoutines() { engine().scheduler().StopAll(this); }
 
 void Component::Invoke(std::string name, double delay, std::function<void()> fn) {
-    if (destroyed_ || object_->IsMarkedForDestruction()) return;
+    if (destroyed_ || IsMarkedForDestruction()) return;
     engine().scheduler().Invoke(this, std::move(name), delay, std::move(fn));
 }
 

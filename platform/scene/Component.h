@@ -33,6 +33,8 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // Set by Engine::DestroyComponent (or the object's Destroy) until the component is freed.
+    bool IsMarkedForDestruction() const;
 
     template <class T>
     T* GetComponent() const;
@@ -72,6 +74,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
+    bool destroyMarked_ = false;  // Engine::DestroyComponent: freed at the end of the frame
 };
 
 }  // namespace Lumo

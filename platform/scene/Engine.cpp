@@ -62,6 +62,23 @@ bool Engine::HasScene(const std::string& name) const { return scenes_.count(name
 
 void Engine::LoadScene(const std::string& name) { pendingScene_ = name; }
 
+bool Engine::ReloadActiveScene() {
+    if (activeScene_.empty()) {
+        Log::Error("The active scene couldn't be reloaded because no scene has been loaded");
+        return false;
+    }
+    LoadScene(activeScene_);
+    return true;
+}
+
+void Engine::DestroyComponent(Component& component) {
+    if (component.destroyed_ || component.destroyMarked_) return;
+    component.destroyMarked_ = true;
+    componentsMarked_ = true;
+    // Like a dying object's, a dying component's delayed calls do not run any more.
+    scheduler_.CancelAllInvokes(&component);
+}
+
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
     auto op = std::make_shared<AsyncOperation>();
     pendingScene_ = name;
@@ -110,7 +127,7 @@ void Engine::ForEachRunning(const std::function<void(Component&)>& fn, bool need
     const size_t count = components_.size();
     for (size_t i = 0; i < count && i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->destroyed_ || c->object_->destroyMarked_ || !c->IsActiveAndEnabled()) continue;
+        if (c->destroyed_ || c->IsMarkedForDestruction() || !c->IsActiveAndEnabled()) continue;
         if (needsStarted && !c->started_) continue;
         GuardedCall([&] { fn(*c); });
     }
@@ -137,7 +154,7 @@ void Engine::Frame() {
     // Start runs before the first Update; a Start that adds components starts those too.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ || c->destroyed_ || c->object_->destroyMarked_ || !c->IsActiveAndEnabled()) continue;
+        if (c->started_ || c->destroyed_ || c->IsMarkedForDestruction() || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
         GuardedCall([&] { c->Start(); });
     }
@@ -206,26 +223,49 @@ SceneObject* Engine::Find(const std::string& name) const {
     return nullptr;
 }
 
+void Engine::Retire(Component& c) {
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        GuardedCall([&] { c.OnDisable(); });
+    }
+    c.destroyed_ = true;
+    scheduler_.StopAll(&c);
+    scheduler_.CancelAllInvokes(&c);
+    if (c.awoken_) GuardedCall([&] { c.OnDestroy(); });
+}
+
+void Engine::FreeMarkedComponents() {
+    // Hooks may mark more components; repeat until nothing is left to free.
+    while (std::exchange(componentsMarked_, false)) {
+        std::vector<Component*> marked;
+        for (Component* c : components_) {
+            if (c->destroyMarked_ && !c->destroyed_ && !c->object_->destroyMarked_) marked.push_back(c);
+        }
+        for (Component* c : marked) Retire(*c);
+        for (Component* c : marked) {
+            std::erase(components_, c);
+            // Erasing the owner frees the component, so handles to it turn null.
+            std::erase_if(c->object_->components_, [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
+        }
+    }
+}
+
 void Engine::FreeMarked() {
-    // Hooks may mark more objects; repeat until nothing is left to free.
+    // Hooks may mark more objects or components; repeat until nothing is left to free.
     while (true) {
+        FreeMarkedComponents();
         std::vector<SceneObject*> marked;
         for (auto& owned : objects_) {
             if (owned.object->destroyMarked_) marked.push_back(owned.object.get());
         }
-        if (marked.empty()) return;
+        if (marked.empty()) {
+            if (componentsMarked_) continue;
+            return;
+        }
         for (SceneObject* o : marked) {
             for (size_t i = 0; i < o->components_.size(); ++i) {
                 Component& c = *o->components_[i];
-                if (c.destroyed_) continue;
-                if (c.enabledCalled_) {
-                    c.enabledCalled_ = false;
-                    GuardedCall([&] { c.OnDisable(); });
-                }
-                c.destroyed_ = true;
-                scheduler_.StopAll(&c);
-                scheduler_.CancelAllInvokes(&c);
-                if (c.awoken_) GuardedCall([&] { c.OnDestroy(); });
+                if (!c.destroyed_) Retire(c);
             }
         }
         for (SceneObject* o : marked) {

@@ -48,6 +48,16 @@ public:
     // loads at the end of the frame like LoadScene.
     bool LoadSceneImmediately(const std::string& name);
     const std::string& ActiveSceneName() const { return activeScene_; }
+    // Loads the active scene afresh at the end of the current frame, as LoadScene would: its
+    // objects are freed and built again, kept objects stay. Without an active scene it logs an
+    // error and returns false.
+    bool ReloadActiveScene();
+
+    // Marks one component for destruction; its object and the other components stay. From now
+    // on it gets no Start, Update or LateUpdate, its routines do not resume and its delayed calls
+    // are cancelled; at the end of the frame it gets OnDisable (if enabled) and OnDestroy (if it
+    // woke), is removed from its object and handles to it turn null.
+    void DestroyComponent(Component& component);
 
     void Frame();
     void RunFrames(int count);
@@ -76,7 +86,7 @@ public:
     template <class T>
     T* FindObjectOfType() const {
         for (auto* c : components_) {
-            if (c->destroyed_ || !c->gameObject().activeInHierarchy()) continue;
+            if (c->destroyed_ || c->destroyMarked_ || !c->gameObject().activeInHierarchy()) continue;
             if (auto* t = dynamic_cast<T*>(c)) return t;
         }
         return nullptr;
@@ -86,7 +96,7 @@ public:
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
         for (auto* c : components_) {
-            if (c->destroyed_ || !c->gameObject().activeInHierarchy()) continue;
+            if (c->destroyed_ || c->destroyMarked_ || !c->gameObject().activeInHierarchy()) continue;
             if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         }
         return out;
@@ -105,7 +115,10 @@ private:
 
     void Register(Component* c) { components_.push_back(c); }
     void FreeMarked();
+    void FreeMarkedComponents();
     void FreeObject(SceneObject& object);
+    // Ends a component's life: OnDisable, its routines and delayed calls, OnDestroy.
+    void Retire(Component& component);
     void DoLoadScene(const std::string& name);
     bool IsPersistent(const SceneObject& object) const;
     void ForEachRunning(const std::function<void(Component&)>& fn, bool needsStarted);
@@ -115,6 +128,7 @@ private:
     Scheduler scheduler_;
     std::vector<Owned> objects_;
     std::vector<Component*> components_;
+    bool componentsMarked_ = false;
     std::map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;
     std::string pendingScene_;

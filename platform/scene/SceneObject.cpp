@@ -91,6 +91,8 @@ void SceneObject::RefreshActivation() {
 
 void SceneObject::RefreshComponent(Component& c, bool objectActive) {
     if (c.destroyed_) return;
+    // A component waiting to be freed does not wake or come back any more; it may still stop.
+    if (c.destroyMarked_) objectActive = false;
     if (objectActive && !c.awoken_) {
         c.awoken_ = true;
         GuardedCall([&] { c.Awake(); });

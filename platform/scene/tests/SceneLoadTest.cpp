@@ -125,6 +125,36 @@ TEST(SceneLoadTest, ReloadingASceneRebuildsIt) {
     EXPECT_EQ(s.engine.ObjectCount(), 2u);
 }
 
+// The reload asked for from inside the scene (a restart after the headset came off): the caller
+// finishes its frame, the scene is built afresh at the end of it and the kept object stays.
+TEST(SceneLoadTest, ReloadActiveSceneRebuildsTheSceneThatIsLoaded) {
+    TwoScenes s;
+    s.engine.LoadScene("player");
+    s.engine.RunFrames(2);
+    s.trace.Take();
+    Ref<SceneObject> first(s.engine.Find("player object"));
+    first->GetComponent<Recorder>()->hooks().update = [&](Component&) { EXPECT_TRUE(s.engine.ReloadActiveScene()); };
+    s.engine.Frame();
+
+    EXPECT_EQ(s.trace.Take(), (Strings{"k.Update", "p.Update", "k.LateUpdate", "p.LateUpdate", "p.OnDisable",
+                                       "p.OnDestroy", "p.Awake", "p.OnEnable"}));
+    EXPECT_EQ(s.engine.ActiveSceneName(), "player");
+    EXPECT_FALSE(first);
+    EXPECT_NE(s.engine.Find("player object"), nullptr);
+    EXPECT_EQ(s.engine.Find("keeper"), s.keeper);
+}
+
+TEST(SceneLoadTest, ReloadWithoutALoadedSceneIsAnError) {
+    Engine engine{std::make_unique<VirtualClock>(kStep)};
+    SceneObject& loose = engine.CreateObject("loose");
+    LogCapture log;
+    EXPECT_FALSE(engine.ReloadActiveScene());
+    engine.Frame();
+    EXPECT_EQ(log.Messages(Level::Error),
+              (Strings{"The active scene couldn't be reloaded because no scene has been loaded"}));
+    EXPECT_EQ(engine.Find("loose"), &loose);
+}
+
 TEST(SceneLoadTest, UnknownSceneIsAnErrorAndKeepsTheCurrentScene) {
     struct Case {
         const char* name;
