@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/PlayerScene.h"
+#include "app/ToolPlaybackBar.h"
 #include "delivery/FileDownloadManager.h"
 #include "gaze_ui/GazeUIManager.h"
 #include "platform/media/Texture.h"
@@ -40,6 +41,7 @@
 #include "tool/ToolMenus.h"
 #include "tool/ToolPinTemplates.h"
 #include "tool/ToolPinsController.h"
+#include "tool/ToolPlaybackController.h"
 #include "tool/ToolPlayListEntrees.h"
 #include "tool/ToolPreviewController.h"
 #include "tool/ToolVideoEntrees.h"
@@ -469,6 +471,8 @@ ToolScene BuildToolScene(Engine& engine, const PlayerSettings& settings, const T
         scene.videoEntries = &entries;
         MakeButton(s, "AddVideoSet", "Add video set", {330, 36}, {8, -566},
                    Call(&entries, &ToolVideoEntreesController::OnClickAddVideoSet), {0, 1}, {0, 1});
+        scene.playback = BuildToolPlaybackBar(canvas);
+        scene.playback->gameObject().AddComponent<ToolAccompanimentManager>();
     } else {
         SceneObject& holder = Prepare(engine, "PlayListEntreesController");
         auto& entries = holder.AddComponent<ToolPlayListEntreesController>();

@@ -31,6 +31,7 @@ class ToolLeftClickExperienceMenuController;
 class ToolLeftClickInfoMenuController;
 class ToolLeftClickPinMenuController;
 class ToolPinsController;
+class ToolPlaybackController;
 class ToolPlayListEntreesController;
 class ToolPreviewController;
 class ToolRightClickMenuController;
@@ -60,6 +61,8 @@ struct ToolScene {
     Tool::ToolLeftClickExperienceMenuController* experienceMenu = nullptr;
     Tool::ToolVideoEntreesController* videoEntries = nullptr;
     Tool::ToolPlayListEntreesController* playlistEntries = nullptr;
+    // The playback bar of the experience editor (none in the playlist editor).
+    Tool::ToolPlaybackController* playback = nullptr;
     Tool::ToolExperienceSettingsView* experienceSettings = nullptr;
     Tool::ToolEditorSettingsView* editorSettings = nullptr;
     Tool::ToolConfirmDialog* dialog = nullptr;

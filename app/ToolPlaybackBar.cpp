@@ -1,0 +1,46 @@
+#include "app/ToolPlaybackBar.h"
+
+#include "app/PlayerIcons.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "tool/ToolPlaybackController.h"
+#include "tool/ToolWidgets.h"
+
+namespace Lumo::App {
+
+using namespace Tool::Widgets;
+
+Tool::ToolPlaybackController* BuildToolPlaybackBar(SceneObject& canvas) {
+    // Clear of the side panel (348 wide) and above the status line.
+    UI::Image& bar = MakePanel(canvas, "PlaybackBar", {560, 44}, {174, 76}, {0.5f, 0}, {0.5f, 0});
+    SceneObject& b = bar.gameObject();
+    auto& controller = b.AddComponent<Tool::ToolPlaybackController>();
+    Ref<Tool::ToolPlaybackController> ref(&controller);
+
+    UI::Button& button = MakeButton(b, "PlayPause", "", {40, 36}, {4, 0}, [ref] {
+        if (ref) ref->OnClickPlayPause();
+    }, {0, 0.5f}, {0, 0.5f});
+    UI::Image& mark = MakePanel(button.gameObject(), "Mark", {24, 24}, {}, {0.5f, 0.5f}, {0.5f, 0.5f}, kLabel);
+    mark.raycastTarget = false;
+    controller.playPauseButton = &button;
+    controller.playPauseImage = &mark;
+    controller.playSprite = PlayIcon();
+    controller.pauseSprite = PauseIcon();
+    mark.sprite = controller.playSprite;
+
+    UI::Slider& slider = MakeSlider(b, "PlaybackSlider", {432, 16}, {54, 0}, 0, 1, {0, 0.5f}, {0, 0.5f});
+    slider.onValueChanged.Add([ref](float v) {
+        if (ref) ref->OnDragPlaybackSlider(v);
+    });
+    controller.playbackSlider = &slider;
+    controller.sliderView = &slider.gameObject().AddComponent<Tool::ToolPlaybackSliderView>();
+
+    controller.playbackTimeText = &MakeLabel(b, "PlaybackTime", "00", {60, 36}, {-6, 0}, 16,
+                                             UI::TextAnchor::MiddleRight, {1, 0.5f}, {1, 0.5f});
+    return &controller;
+}
+
+}  // namespace Lumo::App
