@@ -13,9 +13,8 @@ namespace Lumo::App {
 
 using namespace Tool::Widgets;
 
-Tool::ToolPlaybackController* BuildToolPlaybackBar(SceneObject& canvas) {
-    // Clear of the side panel (348 wide) and above the status line.
-    UI::Image& bar = MakePanel(canvas, "PlaybackBar", {560, 44}, {174, 76}, {0.5f, 0}, {0.5f, 0});
+Tool::ToolPlaybackController* BuildToolPlaybackBar(SceneObject& sidePanel) {
+    UI::Image& bar = MakePanel(sidePanel, "PlaybackBar", {340, 44}, {4, 8}, {0, 0}, {0, 0}, kControl);
     SceneObject& b = bar.gameObject();
     auto& controller = b.AddComponent<Tool::ToolPlaybackController>();
     Ref<Tool::ToolPlaybackController> ref(&controller);
@@ -31,14 +30,14 @@ Tool::ToolPlaybackController* BuildToolPlaybackBar(SceneObject& canvas) {
     controller.pauseSprite = PauseIcon();
     mark.sprite = controller.playSprite;
 
-    UI::Slider& slider = MakeSlider(b, "PlaybackSlider", {432, 16}, {54, 0}, 0, 1, {0, 0.5f}, {0, 0.5f});
+    UI::Slider& slider = MakeSlider(b, "PlaybackSlider", {226, 16}, {52, 0}, 0, 1, {0, 0.5f}, {0, 0.5f});
     slider.onValueChanged.Add([ref](float v) {
         if (ref) ref->OnDragPlaybackSlider(v);
     });
     controller.playbackSlider = &slider;
     controller.sliderView = &slider.gameObject().AddComponent<Tool::ToolPlaybackSliderView>();
 
-    controller.playbackTimeText = &MakeLabel(b, "PlaybackTime", "00", {60, 36}, {-6, 0}, 16,
+    controller.playbackTimeText = &MakeLabel(b, "PlaybackTime", "00", {50, 36}, {-6, 0}, 16,
                                              UI::TextAnchor::MiddleRight, {1, 0.5f}, {1, 0.5f});
     return &controller;
 }

@@ -1,4 +1,4 @@
-// The editor's playback bar along the bottom of its window, right of the side panel: the
+// The editor's playback bar at the foot of the side panel, under the list of video sets: the
 // play/pause button, the scrub slider and the time in seconds (see ToolPlaybackController).
 #pragma once
 
@@ -11,7 +11,7 @@ class ToolPlaybackController;
 
 namespace Lumo::App {
 
-// Builds the bar on the editor's screen canvas.
-Tool::ToolPlaybackController* BuildToolPlaybackBar(SceneObject& canvas);
+// Builds the bar at the bottom of the side panel.
+Tool::ToolPlaybackController* BuildToolPlaybackBar(SceneObject& sidePanel);
 
 }  // namespace Lumo::App

@@ -471,7 +471,7 @@ ToolScene BuildToolScene(Engine& engine, const PlayerSettings& settings, const T
         scene.videoEntries = &entries;
         MakeButton(s, "AddVideoSet", "Add video set", {330, 36}, {8, -566},
                    Call(&entries, &ToolVideoEntreesController::OnClickAddVideoSet), {0, 1}, {0, 1});
-        scene.playback = BuildToolPlaybackBar(canvas);
+        scene.playback = BuildToolPlaybackBar(s);
         scene.playback->gameObject().AddComponent<ToolAccompanimentManager>();
     } else {
         SceneObject& holder = Prepare(engine, "PlayListEntreesController");
