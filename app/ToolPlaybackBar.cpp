@@ -14,7 +14,7 @@ namespace Lumo::App {
 using namespace Tool::Widgets;
 
 Tool::ToolPlaybackController* BuildToolPlaybackBar(SceneObject& sidePanel) {
-    UI::Image& bar = MakePanel(sidePanel, "PlaybackBar", {340, 44}, {4, 8}, {0, 0}, {0, 0}, kControl);
+    UI::Image& bar = MakePanel(sidePanel, "PlaybackBar", {340, 44}, {4, 8}, {0, 0}, {0, 0}, {0.16f, 0.17f, 0.2f, 1});
     SceneObject& b = bar.gameObject();
     auto& controller = b.AddComponent<Tool::ToolPlaybackController>();
     Ref<Tool::ToolPlaybackController> ref(&controller);

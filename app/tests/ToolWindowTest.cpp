@@ -1,5 +1,5 @@
-// The authoring tool in a window on a private X server: the video with its pins, a pin's edit
-// menu, the list of sets and the file browser, each checked by the pixels of a screenshot
+// The authoring tool in a window on a private X server: the video with its pins, the playback
+// bar, a text field's selection, a pin's edit menu, the list of sets and the file browser, each checked by the pixels of a screenshot
 // (also saved as PNG beside the test program, "tool-*.png", for a look by eye).
 #include <gtest/gtest.h>
 
@@ -22,7 +22,11 @@
 #include "platform/media/MediaBackends.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/testing/TempDir.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/RectTransform.h"
 #include "player/MultiMediaController.h"
 #include "tool/FileBrowser.h"
@@ -30,6 +34,7 @@
 #include "tool/ToolGazableViews.h"
 #include "tool/ToolMenus.h"
 #include "tool/ToolPinsController.h"
+#include "tool/ToolPlaybackController.h"
 #include "tool/ToolVideoEntrees.h"
 #ifdef LUMO_HAVE_MPV
 #include "platform/backends/mpv/MpvVideoBackend.h"
@@ -185,6 +190,32 @@ TEST_F(ToolWindowTest, TheVideoPinsMenuSetListAndFileBrowserAreDrawn) {
     // Left of the row's name field, beside its number.
     ExpectColour(video, CentreOf(scene.videoEntries->Rows()[0]->gameObject()) + Vector2{-150, 12}, {51, 153, 77}, 40,
                  "the row of the set being shown");
+
+    // The playback bar under the list: its panel, the play mark of the paused video, the
+    // slider's track, and after a seek to the middle the slider's fill up to there.
+    ASSERT_NE(scene.playback, nullptr);
+    SceneObject& bar = scene.playback->gameObject();
+    ExpectColour(video, CentreOf(bar) + Vector2{0, 19}, {41, 43, 51}, 20, "the playback bar");
+    ExpectColour(video, CentreOf(scene.playback->playPauseButton->gameObject()) + Vector2{-2, 0}, {235, 237, 242}, 40,
+                 "the play mark");
+    SceneObject& slider = scene.playback->playbackSlider->gameObject();
+    ExpectColour(video, CentreOf(slider) + Vector2{60, 0}, {61, 66, 77}, 20, "the slider's track");
+    scene.video->SetTime(scene.video->length() / 2);
+    ASSERT_TRUE(WaitFor(*window, [&] { return scene.playback->playbackSlider->value() > 0.4f; }));
+    const Media::Texture seeked = Shoot(*window, "playback-bar");
+    ExpectColour(seeked, CentreOf(slider) + Vector2{-60, 0}, {51, 128, 230}, 30, "the slider's fill");
+    ExpectColour(seeked, CentreOf(slider) + Vector2{60, 0}, {61, 66, 77}, 20, "the track past the fill");
+    EXPECT_EQ(scene.playback->playbackTimeText->text, "02") << "1.5 s of the 3 s clip, rounded";
+
+    // A focused field with a selection: the band of the selection colour over the field.
+    UI::InputField& name = *scene.videoEntries->Rows()[1]->nameInput;
+    name.ActivateInputField();
+    name.SelectAll();
+    const Media::Texture selected = Shoot(*window, "selection");
+    const Vector2 fieldLeft = CentreOf(name.gameObject()) - Vector2{static_cast<float>(UI::RectOf(&name.gameObject())->size().x) / 2, 0};
+    ExpectColour(selected, fieldLeft + Vector2{7, 8}, {40, 84, 156}, 30, "the selection's band");
+    ExpectColour(selected, fieldLeft + Vector2{3, 8}, {13, 13, 15}, 20, "the field left of its text");
+    name.DeactivateInputField();
 
     pin->OnPinClick();
     ASSERT_TRUE(scene.pinMenu->IsOpen());

@@ -48,7 +48,7 @@ public:
     char32_t asteriskChar = U'*';
     Ref<Graphic> placeholder;
     // The highlight behind the selected characters.
-    Color selectionColor{0.66f, 0.81f, 1.0f, 0.75f};
+    Color selectionColor{0.2f, 0.45f, 0.85f, 0.7f};
 
     const std::string& text() const { return text_; }
     // Keeps the characters the content type accepts, up to the limit.
