@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/PlayerIcons.h"
 #include "app/PlayerScene.h"
 #include "app/ToolPlaybackBar.h"
 #include "delivery/FileDownloadManager.h"
@@ -283,10 +284,16 @@ ToolPlayListEntreeView* BuildPlaylistRow(SceneObject& parent) {
     view.background = &background;
     Ref<ToolPlayListEntreeView> ref(&view);
     view.indexText = &MakeLabel(row, "Number", "", {28, 36}, {6, -4}, 15, UI::TextAnchor::MiddleLeft, {0, 1}, {0, 1});
-    view.experienceNameField = &MakeInputField(row, "Name", {170, 36}, {36, -4}, "Experience", {0, 1}, {0, 1});
+    view.experienceNameField = &MakeInputField(row, "Name", {122, 36}, {36, -4}, "Experience", {0, 1}, {0, 1});
     view.experienceNameField->onEndEdit.Add([ref](std::string t) { if (ref) ref->OnNameChanged(t); });
-    MakeButton(row, "Home", "Main", {54, 36}, {212, -4}, Call(&view, &ToolPlayListEntreeView::OnClickMakeHomeExp), {0, 1}, {0, 1});
-    MakeButton(row, "Remove", "X", {30, 36}, {270, -4}, Call(&view, &ToolPlayListEntreeView::OnClickRemove), {0, 1}, {0, 1});
+    view.editButton = &MakeButton(row, "Load", "Show", {50, 36}, {162, -4}, Call(&view, &ToolPlayListEntreeView::OnClickLoad),
+                                  {0, 1}, {0, 1});
+    MakeButton(row, "Home", "Main", {50, 36}, {216, -4}, Call(&view, &ToolPlayListEntreeView::OnClickMakeHomeExp), {0, 1}, {0, 1});
+    MakeButton(row, "Remove", "X", {26, 36}, {270, -4}, Call(&view, &ToolPlayListEntreeView::OnClickRemove), {0, 1}, {0, 1});
+    view.iconViewer = &MakePanel(row, "Icon", {30, 30}, {300, -7}, {0, 1}, {0, 1}, Color::White());
+    view.iconViewer->preserveAspect = true;
+    view.noIconSprite = view.noScreenShotIconSprite = RingIcon();
+    view.iconViewer->sprite = view.noIconSprite;
     return &view;
 }
 
@@ -482,6 +489,9 @@ ToolScene BuildToolScene(Engine& engine, const PlayerSettings& settings, const T
         scene.playlistEntries = &entries;
         MakeButton(s, "AddPlayListSet", "Add experience", {330, 36}, {8, -566},
                    Call(&entries, &ToolPlayListEntreesController::OnClickAddPlayListSet), {0, 1}, {0, 1});
+        entries.screenshotViewer = &MakePanel(s, "EntryScreenshot", {120, 60}, {8, 4}, {0, 0}, {0, 0}, Color::White());
+        entries.screenshotViewer->preserveAspect = true;
+        entries.screenshotViewer->sprite = RingIcon();
     }
 
     // The document's settings and the editor's own, each folded behind a button.
