@@ -1,6 +1,7 @@
 #include "app/ToolScene.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "app/PlayerIcons.h"
@@ -626,8 +627,11 @@ ToolPreviewController* BuildToolPreviewScene(Engine& engine, const PlayerSetting
 
 void RegisterToolScenes(Engine& engine, const PlayerSettings& settings, const ToolSceneOptions& options,
                         std::function<void(const ToolScene&)> onTool) {
-    engine.RegisterScene(kToolSceneName, [settings, options, onTool](Engine& e) {
+    // The file to open is handed to the first editor only.
+    auto openFile = std::make_shared<std::string>(options.openFile);
+    engine.RegisterScene(kToolSceneName, [settings, options, onTool, openFile](Engine& e) {
         const ToolScene scene = BuildToolScene(e, settings, options);
+        scene.tool->startFile = std::exchange(*openFile, {});
         if (onTool)
             onTool(scene);
     });

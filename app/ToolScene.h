@@ -47,6 +47,9 @@ struct ToolSceneOptions {
     // Where bare file names resolve (the working folder when empty).
     std::string workingFolder;
     bool isPlaylistTool = false;
+    // The file the first editor scene opens (later ones start from the preview's return or
+    // a new document).
+    std::string openFile;
     // The file browser's drives; the machine's roots when empty.
     std::vector<std::string> drives;
 };

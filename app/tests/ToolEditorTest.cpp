@@ -393,5 +393,40 @@ TEST_F(ToolTest, AddingAndRemovingSetsGoesByIdAndUndoes) {
     EXPECT_EQ(scene.videoEntries->Rows().size(), 4u);
 }
 
+// `lumo-tool FILE`: the file named on the command line is the first editor's document.
+class ToolStartFileTest : public ToolTest {
+protected:
+    void SetUp() override {
+        options.openFile = dir.Str() + "/work/tour.lumo";
+        ToolTest::SetUp();
+    }
+};
+
+TEST_F(ToolStartFileTest, TheFirstEditorOpensTheFileAndALaterOneDoesNot) {
+    WriteTour();
+    Open();
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->videoSets.size(), 3u);
+    EXPECT_EQ(scene.tool->currentFileName, "tour.lumo");
+    EXPECT_FALSE(scene.tool->IsDirty());
+    EXPECT_FALSE(preferences.HasKey("LoadToolPreviewFileName")) << "the preview's return is not how it opens";
+
+    engine.LoadSceneImmediately("Tool");
+    engine.RunFrames(4);
+    EXPECT_TRUE(Current()->videoSets.empty());
+    EXPECT_EQ(scene.tool->currentFileName, "autosave");
+}
+
+TEST_F(ToolStartFileTest, AFileThatCannotBeLoadedGivesANewExperience) {
+    Open();
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_TRUE(Current()->videoSets.empty());
+    EXPECT_EQ(scene.tool->currentFileName, "autosave");
+    const std::string prefix = "Failed to load " + dir.Str() + "/work/tour.lumo: ";
+    const auto messages = log.Messages(Log::Level::Error);
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                            [&](const std::string& m) { return m.rfind(prefix, 0) == 0; }));
+}
+
 }  // namespace
 }  // namespace Lumo::Testing
