@@ -9,9 +9,11 @@
 #include "content/ToolRuntime.h"
 #include "delivery/CacheUtils.h"
 #include "platform/io/Files.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "tool/ToolConfirmDialog.h"
 #include "tool/ToolPinTemplates.h"
@@ -391,6 +393,51 @@ TEST_F(ToolTest, AddingAndRemovingSetsGoesByIdAndUndoes) {
     engine.RunFrames(2);
     EXPECT_NE(Current()->GetVideoWithID(2), nullptr);
     EXPECT_EQ(scene.videoEntries->Rows().size(), 4u);
+}
+
+// Rows scrolled out of the side list's view are not drawn, and take no click either: the Load
+// button of a row hidden above the view, where the panel's empty top is, loads nothing.
+TEST_F(ToolTest, RowsScrolledOutOfTheListTakeNoClick) {
+    Experience tour("Long");
+    for (int i = 1; i <= 16; ++i) {
+        VideoSet set("Set " + std::to_string(i), "");
+        set.videoID = i;
+        set.toolVideoPath = set.onlineVideoURL = "http://store.test/v" + std::to_string(i) + ".mp4";
+        set.toolVideoPathType = 1;
+        tour.videoSets.push_back(set);
+    }
+    dir.Write("work/long.lumo", IO::Json::Write(tour, IO::JsonStyle::Pretty));
+    Open("long");
+    const std::vector<Tool::ToolVideoEntreeView*> rows = scene.videoEntries->Rows();
+    ASSERT_EQ(rows.size(), 16u);
+    SceneObject& viewport = *rows[0]->gameObject().parent()->parent();
+    auto* scroll = viewport.parent()->GetComponent<UI::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->SetVerticalNormalizedPosition(0);  // to the end of the list
+    engine.RunFrames(2);
+    const float viewTop = PointIn(viewport, {0.5f, 1}).y;
+
+    // A row above the view whose Load button lies partly between the view and the top bar.
+    Tool::ToolVideoEntreeView* hidden = nullptr;
+    Vector2 hiddenAt;
+    for (Tool::ToolVideoEntreeView* row : rows) {
+        const float low = std::max(PointIn(row->editButton->gameObject(), {0.5f, 0}).y, viewTop + 1);
+        const float high = std::min(PointIn(row->editButton->gameObject(), {0.5f, 1}).y, 720.0f - 48 - 1);
+        if (high - low >= 6) {
+            hidden = row;
+            hiddenAt = {PointIn(row->editButton->gameObject()).x, (low + high) / 2};
+        }
+    }
+    ASSERT_NE(hidden, nullptr) << "the list is long enough to hide a row under the panel's top";
+    ASSERT_NE(Current()->CurrentSet()->videoID, hidden->VideoID());
+    const std::int32_t shown = Current()->CurrentSet()->videoID;
+    ClickAt(hiddenAt);
+    EXPECT_EQ(Current()->CurrentSet()->videoID, shown);
+
+    // A row in the view loads with the same click.
+    Tool::ToolVideoEntreeView* visible = rows.back();
+    ClickAt(PointIn(visible->editButton->gameObject()));
+    EXPECT_EQ(Current()->CurrentSet()->videoID, visible->VideoID());
 }
 
 // `lumo-tool FILE`: the file named on the command line is the first editor's document.
