@@ -1,6 +1,8 @@
 // The authoring tool in a window on a private X server: the video with its pins, the playback
-// bar, a text field's selection, a pin's edit menu, the list of sets and the file browser, each checked by the pixels of a screenshot
+// bar, a text field's selection (and its copy on the system clipboard), a pin's edit menu, the
+// list of sets and the file browser, each checked by the pixels of a screenshot
 // (also saved as PNG beside the test program, "tool-*.png", for a look by eye).
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,8 +15,10 @@
 #include "delivery/CacheUtils.h"
 #include "platform/backends/headless/HeadlessMedia.h"
 #include "platform/backends/sdl_gl/Screenshot.h"
+#include "platform/backends/sdl_gl/SdlClipboard.h"
 #include "platform/backends/sdl_gl/testing/XvfbServer.h"
 #include "platform/core/LogCapture.h"
+#include "platform/input/Clipboard.h"
 #include "platform/io/Application.h"
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
@@ -215,6 +219,31 @@ TEST_F(ToolWindowTest, TheVideoPinsMenuSetListAndFileBrowserAreDrawn) {
     const Vector2 fieldLeft = CentreOf(name.gameObject()) - Vector2{static_cast<float>(UI::RectOf(&name.gameObject())->size().x) / 2, 0};
     ExpectColour(selected, fieldLeft + Vector2{7, 8}, {40, 84, 156}, 30, "the selection's band");
     ExpectColour(selected, fieldLeft + Vector2{3, 8}, {13, 13, 15}, 20, "the field left of its text");
+    // Control+C puts the selection on the system clipboard, where other programs read it.
+    name.SetText("Hafen \xE2\x82\xAC");
+    name.SelectAll();
+    ASSERT_NE(dynamic_cast<SdlGl::SdlClipboard*>(&Clipboard::Current()), nullptr);
+    SDL_SetClipboardText("before");
+    window->Frame();
+    auto key = [&](Uint32 type, SDL_Keycode code, SDL_Scancode scancode) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = code;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = KMOD_LCTRL;
+        event.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        SDL_PushEvent(&event);
+        window->Frame();
+    };
+    key(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
+    key(SDL_KEYDOWN, SDLK_c, SDL_SCANCODE_C);
+    key(SDL_KEYUP, SDLK_c, SDL_SCANCODE_C);
+    key(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
+    char* system = SDL_GetClipboardText();
+    ASSERT_NE(system, nullptr);
+    EXPECT_STREQ(system, "Hafen \xE2\x82\xAC");
+    SDL_free(system);
     name.DeactivateInputField();
 
     pin->OnPinClick();
