@@ -376,6 +376,22 @@ TEST_F(ToolTest, DraggingASetRowDownSwapsItWithTheSetItLandsOn) {
     EXPECT_EQ(order, (std::vector<std::int32_t>{1, 2, 3}));
 }
 
+// The same with the mouse on the row's handle, inside the scroll view that would otherwise
+// take the drag (and end the press) after a few pixels.
+TEST_F(ToolTest, ASetRowDraggedByItsHandleWithTheMouseSwapsToo) {
+    WriteTour();
+    Open("tour");
+    SceneObject* handle = nullptr;
+    for (SceneObject* child : scene.videoEntries->Rows()[0]->gameObject().children())
+        if (child->name() == "Handle") handle = child;
+    ASSERT_NE(handle, nullptr);
+    const Vector2 from = PointIn(*handle);
+    DragFromTo(from, {from.x, from.y - 60}, 12);
+    std::vector<std::int32_t> order;
+    for (const VideoSet& set : Current()->videoSets) order.push_back(set.videoID);
+    EXPECT_EQ(order, (std::vector<std::int32_t>{2, 1, 3}));
+}
+
 TEST_F(ToolTest, AddingAndRemovingSetsGoesByIdAndUndoes) {
     WriteTour();
     Open("tour");

@@ -1,6 +1,7 @@
-// The playlist editor's rows show their entry's icon and screenshot: pictures fetched from a
-// real content store on loopback or read from "file://" URLs, the "no picture" marks for empty
-// addresses, and the warnings for a failed request and for a file that is no picture.
+// The playlist editor's rows on the virtual clock with injected input: their entry's icon and
+// screenshot (pictures fetched from a real content store on loopback or read from "file://"
+// URLs, the "no picture" marks for empty addresses, the warnings for a failed request and for
+// a file that is no picture), and reordering by dragging a row's handle.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 const fs::path kSampleTour = fs::path(LUMO_SAMPLE_STORE) / "videos" / "Sample Tour";
 
-class ToolPlaylistPicturesTest : public ToolTest {
+class ToolPlaylistEditorTest : public ToolTest {
 protected:
     void SetUp() override {
         options.isPlaylistTool = true;
@@ -64,7 +65,7 @@ protected:
     ContentStore store{storeRoot};
 };
 
-TEST_F(ToolPlaylistPicturesTest, ShowShowsTheIconInTheRowAndTheScreenshotInTheSharedViewer) {
+TEST_F(ToolPlaylistEditorTest, ShowShowsTheIconInTheRowAndTheScreenshotInTheSharedViewer) {
     OpenPlaylist({ExperienceSet("harbour", store.Url("/screenshot.png"), IO::PathToFileUrl((storeRoot / "icon.png").string()))});
     Tool::ToolPlayListEntreeView& row = *scene.playlistEntries->Rows()[0];
     UI::Image& screenshot = *scene.playlistEntries->screenshotViewer;
@@ -75,7 +76,7 @@ TEST_F(ToolPlaylistPicturesTest, ShowShowsTheIconInTheRowAndTheScreenshotInTheSh
     EXPECT_FALSE(log.Contains("Error"));
 }
 
-TEST_F(ToolPlaylistPicturesTest, EmptyAddressesShowTheNoPictureMarksAndFailuresAreWarnings) {
+TEST_F(ToolPlaylistEditorTest, EmptyAddressesShowTheNoPictureMarksAndFailuresAreWarnings) {
     OpenPlaylist({ExperienceSet("a", "", ""),
                   ExperienceSet("b", store.Url("/missing.png"), IO::PathToFileUrl((storeRoot / "notes.png").string())),
                   ExperienceSet("c", store.Url("/screenshot.png"), "")});
@@ -96,7 +97,7 @@ TEST_F(ToolPlaylistPicturesTest, EmptyAddressesShowTheNoPictureMarksAndFailuresA
     EXPECT_EQ(screenshot.sprite, rows[0]->noScreenShotIconSprite);
 }
 
-TEST_F(ToolPlaylistPicturesTest, ARowRemovedWhileItsPictureIsOnTheWayIsNoHarm) {
+TEST_F(ToolPlaylistEditorTest, ARowRemovedWhileItsPictureIsOnTheWayIsNoHarm) {
     OpenPlaylist({ExperienceSet("a", store.Url("/screenshot.png"), store.Url("/icon.png"))});
     store.HoldResponses();
     scene.playlistEntries->Rows()[0]->OnClickLoad();
@@ -115,6 +116,21 @@ TEST_F(ToolPlaylistPicturesTest, ARowRemovedWhileItsPictureIsOnTheWayIsNoHarm) {
     engine.RunFrames(10);
     ASSERT_EQ(scene.playlistEntries->Rows().size(), 1u);
     EXPECT_EQ(scene.playlistEntries->Rows()[0]->iconViewer->sprite, scene.playlistEntries->Rows()[0]->noIconSprite);
+}
+
+TEST_F(ToolPlaylistEditorTest, DraggingARowByItsHandleSwapsItsEntry) {
+    OpenPlaylist({ExperienceSet("a", "", ""), ExperienceSet("b", "", ""), ExperienceSet("c", "", "")});
+    SceneObject* handle = nullptr;
+    for (SceneObject* child : scene.playlistEntries->Rows()[0]->gameObject().children())
+        if (child->name() == "Handle") handle = child;
+    ASSERT_NE(handle, nullptr);
+    const Vector2 from = PointIn(*handle);
+    DragFromTo(from, {from.x, from.y - 110}, 12);
+    std::vector<std::string> names;
+    for (const ExperienceSet& entry : scene.tool->currentLumoPlayList->experienceSets) names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"c", "b", "a"}));
+    ASSERT_EQ(scene.playlistEntries->Rows().size(), 3u);
+    EXPECT_TRUE(scene.tool->IsDirty());
 }
 
 }  // namespace
