@@ -1,9 +1,12 @@
 #include "app/ToolScene.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
+#include "app/PlayerIcons.h"
 #include "app/PlayerScene.h"
+#include "app/ToolPlaybackBar.h"
 #include "delivery/FileDownloadManager.h"
 #include "gaze_ui/GazeUIManager.h"
 #include "platform/media/Texture.h"
@@ -40,6 +43,7 @@
 #include "tool/ToolMenus.h"
 #include "tool/ToolPinTemplates.h"
 #include "tool/ToolPinsController.h"
+#include "tool/ToolPlaybackController.h"
 #include "tool/ToolPlayListEntrees.h"
 #include "tool/ToolPreviewController.h"
 #include "tool/ToolVideoEntrees.h"
@@ -206,6 +210,25 @@ void BuildPinMenus(Engine& engine, ToolScene& scene) {
     }
 }
 
+// Pressing a row's handle starts its reorder, releasing it ends it. The handle takes the drag
+// itself: were it left to the scroll view around the list, the drag's start would end the press
+// (and the reorder) after a few pixels.
+template <class Row>
+struct ReorderHandle : Component, UI::IPointerDownHandler, UI::IPointerUpHandler, UI::IDragHandler {
+    Ref<Row> row;
+    void OnPointerDown(UI::PointerEventData&) override { if (row) row->BeginReordering(); }
+    void OnPointerUp(UI::PointerEventData&) override { if (row) row->EndReordering(); }
+    void OnDrag(UI::PointerEventData&) override {}
+};
+
+// The grip a row is dragged up or down by.
+template <class Row>
+void MakeReorderHandle(SceneObject& row, Vector2 position, Ref<Row> view) {
+    UI::Image& handle = MakePanel(row, "Handle", {30, 36}, position, {0, 1}, {0, 1}, {0.35f, 0.37f, 0.42f, 1});
+    MakeLabel(handle.gameObject(), "Grip", "\u2261", {30, 36}, {}, 20, UI::TextAnchor::MiddleCenter);
+    handle.gameObject().AddComponent<ReorderHandle<Row>>().row = view;
+}
+
 // One row of the video sets list: the number, name and load button, a fold toggle and the
 // drag handle; below them the editing fields.
 ToolVideoEntreeView* BuildVideoRow(SceneObject& parent) {
@@ -228,15 +251,7 @@ ToolVideoEntreeView* BuildVideoRow(SceneObject& parent) {
                                   {0, 1}, {0, 1});
     UI::Toggle& fold = MakeToggle(row, "Fold", "", {36, 36}, {252, -4}, {0, 1}, {0, 1});
     fold.onValueChanged.Add([ref](bool open) { if (ref) ref->OnViewToggle(open); });
-    UI::Image& handle = MakePanel(row, "Handle", {30, 36}, {292, -4}, {0, 1}, {0, 1}, {0.35f, 0.37f, 0.42f, 1});
-    MakeLabel(handle.gameObject(), "Grip", "\u2261", {30, 36}, {}, 20, UI::TextAnchor::MiddleCenter);
-    // Pressing the handle starts the reorder, releasing it ends it.
-    struct Handle : Component, UI::IPointerDownHandler, UI::IPointerUpHandler {
-        Ref<ToolVideoEntreeView> row;
-        void OnPointerDown(UI::PointerEventData&) override { if (row) row->BeginReordering(); }
-        void OnPointerUp(UI::PointerEventData&) override { if (row) row->EndReordering(); }
-    };
-    handle.gameObject().AddComponent<Handle>().row = ref;
+    MakeReorderHandle(row, {292, -4}, ref);
 
     SceneObject& inputs = MakeObject(row, "Inputs", {332, 200}, {0, -46}, {0.5f, 1}, {0.5f, 1});
     view.inputsParent = &inputs;
@@ -281,10 +296,17 @@ ToolPlayListEntreeView* BuildPlaylistRow(SceneObject& parent) {
     view.background = &background;
     Ref<ToolPlayListEntreeView> ref(&view);
     view.indexText = &MakeLabel(row, "Number", "", {28, 36}, {6, -4}, 15, UI::TextAnchor::MiddleLeft, {0, 1}, {0, 1});
-    view.experienceNameField = &MakeInputField(row, "Name", {170, 36}, {36, -4}, "Experience", {0, 1}, {0, 1});
+    view.experienceNameField = &MakeInputField(row, "Name", {92, 36}, {36, -4}, "Experience", {0, 1}, {0, 1});
     view.experienceNameField->onEndEdit.Add([ref](std::string t) { if (ref) ref->OnNameChanged(t); });
-    MakeButton(row, "Home", "Main", {54, 36}, {212, -4}, Call(&view, &ToolPlayListEntreeView::OnClickMakeHomeExp), {0, 1}, {0, 1});
-    MakeButton(row, "Remove", "X", {30, 36}, {270, -4}, Call(&view, &ToolPlayListEntreeView::OnClickRemove), {0, 1}, {0, 1});
+    view.editButton = &MakeButton(row, "Load", "Show", {50, 36}, {132, -4}, Call(&view, &ToolPlayListEntreeView::OnClickLoad),
+                                  {0, 1}, {0, 1});
+    MakeButton(row, "Home", "Main", {50, 36}, {186, -4}, Call(&view, &ToolPlayListEntreeView::OnClickMakeHomeExp), {0, 1}, {0, 1});
+    MakeButton(row, "Remove", "X", {26, 36}, {240, -4}, Call(&view, &ToolPlayListEntreeView::OnClickRemove), {0, 1}, {0, 1});
+    view.iconViewer = &MakePanel(row, "Icon", {30, 30}, {268, -7}, {0, 1}, {0, 1}, Color::White());
+    MakeReorderHandle(row, {300, -4}, ref);
+    view.iconViewer->preserveAspect = true;
+    view.noIconSprite = view.noScreenShotIconSprite = RingIcon();
+    view.iconViewer->sprite = view.noIconSprite;
     return &view;
 }
 
@@ -469,6 +491,8 @@ ToolScene BuildToolScene(Engine& engine, const PlayerSettings& settings, const T
         scene.videoEntries = &entries;
         MakeButton(s, "AddVideoSet", "Add video set", {330, 36}, {8, -566},
                    Call(&entries, &ToolVideoEntreesController::OnClickAddVideoSet), {0, 1}, {0, 1});
+        scene.playback = BuildToolPlaybackBar(s);
+        scene.playback->gameObject().AddComponent<ToolAccompanimentManager>();
     } else {
         SceneObject& holder = Prepare(engine, "PlayListEntreesController");
         auto& entries = holder.AddComponent<ToolPlayListEntreesController>();
@@ -478,6 +502,9 @@ ToolScene BuildToolScene(Engine& engine, const PlayerSettings& settings, const T
         scene.playlistEntries = &entries;
         MakeButton(s, "AddPlayListSet", "Add experience", {330, 36}, {8, -566},
                    Call(&entries, &ToolPlayListEntreesController::OnClickAddPlayListSet), {0, 1}, {0, 1});
+        entries.screenshotViewer = &MakePanel(s, "EntryScreenshot", {120, 60}, {8, 4}, {0, 0}, {0, 0}, Color::White());
+        entries.screenshotViewer->preserveAspect = true;
+        entries.screenshotViewer->sprite = RingIcon();
     }
 
     // The document's settings and the editor's own, each folded behind a button.
@@ -612,8 +639,11 @@ ToolPreviewController* BuildToolPreviewScene(Engine& engine, const PlayerSetting
 
 void RegisterToolScenes(Engine& engine, const PlayerSettings& settings, const ToolSceneOptions& options,
                         std::function<void(const ToolScene&)> onTool) {
-    engine.RegisterScene(kToolSceneName, [settings, options, onTool](Engine& e) {
+    // The file to open is handed to the first editor only.
+    auto openFile = std::make_shared<std::string>(options.openFile);
+    engine.RegisterScene(kToolSceneName, [settings, options, onTool, openFile](Engine& e) {
         const ToolScene scene = BuildToolScene(e, settings, options);
+        scene.tool->startFile = std::exchange(*openFile, {});
         if (onTool)
             onTool(scene);
     });

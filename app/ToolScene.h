@@ -31,6 +31,7 @@ class ToolLeftClickExperienceMenuController;
 class ToolLeftClickInfoMenuController;
 class ToolLeftClickPinMenuController;
 class ToolPinsController;
+class ToolPlaybackController;
 class ToolPlayListEntreesController;
 class ToolPreviewController;
 class ToolRightClickMenuController;
@@ -46,6 +47,9 @@ struct ToolSceneOptions {
     // Where bare file names resolve (the working folder when empty).
     std::string workingFolder;
     bool isPlaylistTool = false;
+    // The file the first editor scene opens (later ones start from the preview's return or
+    // a new document).
+    std::string openFile;
     // The file browser's drives; the machine's roots when empty.
     std::vector<std::string> drives;
 };
@@ -60,6 +64,8 @@ struct ToolScene {
     Tool::ToolLeftClickExperienceMenuController* experienceMenu = nullptr;
     Tool::ToolVideoEntreesController* videoEntries = nullptr;
     Tool::ToolPlayListEntreesController* playlistEntries = nullptr;
+    // The playback bar of the experience editor (none in the playlist editor).
+    Tool::ToolPlaybackController* playback = nullptr;
     Tool::ToolExperienceSettingsView* experienceSettings = nullptr;
     Tool::ToolEditorSettingsView* editorSettings = nullptr;
     Tool::ToolConfirmDialog* dialog = nullptr;

@@ -12,7 +12,6 @@
 #include "app/PlayerSettings.h"
 #include "app/ToolScene.h"
 #include "platform/core/Log.h"
-#include "platform/io/Preferences.h"
 #include "platform/scene/Engine.h"
 #include "tool/ToolController.h"
 #include "tool/ToolKeys.h"
@@ -37,13 +36,12 @@ int main(int argc, char** argv) {
     CLI::App cli{"Lumo tool: edits immersive 360-degree video tours and playlists"};
     std::string settingsPath = LUMO_DEFAULT_SETTINGS;
     Lumo::App::ToolSceneOptions options;
-    std::string open;
     cli.add_option("--settings", settingsPath, "TOML settings file")->capture_default_str();
     cli.add_flag("--playlist", options.isPlaylistTool, "edit a playlist (.lumopl) instead of an experience");
     cli.add_option("--preview-folder", options.previewFolderUrl,
                    "content store base URL the preview reads from (its Experiences/ folder)")
         ->capture_default_str();
-    cli.add_option("file", open, "file to open");
+    cli.add_option("file", options.openFile, "experience (or, with --playlist, playlist) file to open");
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
@@ -61,9 +59,6 @@ int main(int argc, char** argv) {
     windowOptions.firstScene = Lumo::Tool::kToolSceneName;
     windowOptions.registerScenes = [&](Lumo::Engine& engine, const Lumo::App::PlayerSettings&) {
         Lumo::App::RegisterToolScenes(engine, *settings, options);
-        // The editor opens the file it is handed at start the way it comes back from a preview.
-        if (!open.empty())
-            Lumo::IO::Preferences::Current().SetString(Lumo::Tool::kLoadToolPreviewFileNameKey, open);
     };
     windowOptions.onCloseRequested = [] {
         if (Lumo::Tool::ToolController* tool = Lumo::Tool::ToolController::instance())

@@ -99,7 +99,7 @@ void ToolController::Start() {
         } else if (!StartNewExperience(previewName)) {
             StartNewExperience({});
         }
-    } else {
+    } else if (startFile.empty() || !StartNewExperience(startFile)) {
         StartNewExperience({});
     }
     if (autoSaveToggle) {

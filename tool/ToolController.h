@@ -50,6 +50,9 @@ public:
     // working folder when empty).
     std::string previewFolderUrl;
     std::string workingFolder;
+    // The file the editor opens when it starts without a return from the preview (the
+    // program's command line); a new document when empty or when it cannot be loaded.
+    std::string startFile;
     // How many earlier auto-saves are kept ("autosave.1.lumo" is the newest of them).
     int autosaveBackups = 3;
     Ref<ToolConfirmDialog> confirmDialog;

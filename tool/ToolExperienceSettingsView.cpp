@@ -2,11 +2,8 @@
 
 #include "content/Experience.h"
 #include "content/Playlist.h"
-#include "delivery/FileDownloadManager.h"
 #include "platform/core/Log.h"
-#include "platform/io/FileUrl.h"
 #include "platform/io/Preferences.h"
-#include "platform/media/Texture.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Dropdown.h"
@@ -15,10 +12,10 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "player/MultiMediaController.h"
-#include "player/pins/PinImageLoader.h"
 #include "tool/FileBrowser.h"
 #include "tool/ToolController.h"
 #include "tool/ToolKeys.h"
+#include "tool/ToolPictureLoader.h"
 
 namespace Lumo::Tool {
 
@@ -57,7 +54,7 @@ void ToolExperienceSettingsView::UpdateView() {
         }
         if (shownIcon_ != playlist->iconURL) {
             shownIcon_ = playlist->iconURL;
-            StartRoutine(LoadPicture(playlist->iconURL, false, iconViewer));
+            StartRoutine(LoadToolPicture(playlist->iconURL, false, iconViewer, noIconSprite));
         }
         return;
     }
@@ -79,51 +76,12 @@ void ToolExperienceSettingsView::UpdateView() {
         screenshotInput->SetTextWithoutNotify(experience->screenshotURL);
     if (shownIcon_ != experience->iconURL) {
         shownIcon_ = experience->iconURL;
-        StartRoutine(LoadPicture(experience->iconURL, local, iconViewer));
+        StartRoutine(LoadToolPicture(experience->iconURL, local, iconViewer, noIconSprite));
     }
     if (shownScreenshot_ != experience->screenshotURL) {
         shownScreenshot_ = experience->screenshotURL;
-        StartRoutine(LoadPicture(experience->screenshotURL, false, screenshotViewer));
+        StartRoutine(LoadToolPicture(experience->screenshotURL, false, screenshotViewer, noIconSprite));
     }
-}
-
-Routine ToolExperienceSettingsView::LoadPicture(std::string address, bool localFile, Ref<UI::Image> viewer) {
-    if (address.empty()) {
-        if (viewer)
-            viewer->sprite = noIconSprite;
-        co_return;
-    }
-    std::string path;
-    std::string error;
-    if (localFile || IO::IsFileUrl(address)) {
-        path = IO::IsFileUrl(address) ? IO::FileUrlToPath(address).path : address;
-    } else if (auto* downloads = Cache::FileDownloadManager::instance()) {
-        bool arrived = false;
-        downloads->LoadFromCacheOrDownload(address, [&arrived, &path, &error](Cache::DownloadResult result,
-                                                                              const std::string& local) {
-            arrived = true;
-            if (result == Cache::DownloadResult::Success || result == Cache::DownloadResult::AlreadyCached)
-                path = local;
-            else
-                error = "download failed";
-        });
-        // The callback writes into this frame's locals only while the routine waits here.
-        while (!arrived) co_await NextFrame();
-    } else {
-        error = "no downloader";
-    }
-    co_await WaitForSeconds(0.1);
-    if (!error.empty() || path.empty()) {
-        Log::Warning("Error loading www: " + (error.empty() ? std::string("no file") : error));
-        co_return;
-    }
-    const PinImageAnswer answer = DecodePinImage(path);
-    if (!answer.texture) {
-        Log::Warning("Error: this file is not an image");
-        co_return;
-    }
-    if (viewer)
-        viewer->sprite = UI::Sprite::Create(answer.texture);
 }
 
 void ToolExperienceSettingsView::OnExperienceNameEdited(const std::string& value) {

@@ -46,7 +46,6 @@ public:
     void OnClickBrowseIcon();
 
 private:
-    Routine LoadPicture(std::string address, bool localFile, Ref<UI::Image> viewer);
     std::string shownIcon_, shownScreenshot_;
 };
 

@@ -15,6 +15,7 @@
 #include "player/StatusTextView.h"
 #include "tool/FileBrowser.h"
 #include "tool/ToolController.h"
+#include "tool/ToolPictureLoader.h"
 
 namespace Lumo::Tool {
 
@@ -112,6 +113,15 @@ void ToolPlayListEntreeView::UpdateView() {
         experienceNameField->SetTextWithoutNotify(entry->name);
     if (indexText)
         indexText->text = std::to_string(ExperienceIndex() + 1);
+}
+
+void ToolPlayListEntreeView::OnClickLoad() {
+    const ExperienceSet* entry = Entry();
+    if (!entry)
+        return;
+    StartRoutine(LoadToolPicture(entry->iconURL, false, iconViewer, noIconSprite));
+    if (ToolPlayListEntreesController* controller = ToolPlayListEntreesController::instance())
+        StartRoutine(LoadToolPicture(entry->screenshotURL, false, controller->screenshotViewer, noScreenShotIconSprite));
 }
 
 void ToolPlayListEntreeView::OnNameChanged(const std::string& text) {

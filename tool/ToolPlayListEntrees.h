@@ -1,10 +1,11 @@
 // The playlist editor's list: one row per experience entry of the current playlist, editing
-// its name, making it the main experience, removing it and reordering by drag (the rule of
-// RowReorder). Rows name their entry by experienceID. One controller lives per scene.
+// its name, showing its icon and screenshot, making it the main experience, removing it and
+// reordering by drag (the rule of RowReorder). Rows name their entry by experienceID. One controller lives per scene.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@
 struct ExperienceSet;
 
 namespace Lumo::UI {
+class Button;
 class Image;
 class InputField;
 class Text;
+struct Sprite;
 }  // namespace Lumo::UI
 
 namespace Lumo::Tool {
@@ -55,12 +58,20 @@ public:
     Ref<UI::Text> indexText;
     Ref<UI::Image> background;
     Color reorderBGColor{0.2f, 0.5f, 0.9f, 1};
+    Ref<UI::Button> editButton;
+    // The entry's icon, shown by OnClickLoad (its screenshot goes to the controller's viewer).
+    Ref<UI::Image> iconViewer;
+    std::shared_ptr<UI::Sprite> noIconSprite;
+    std::shared_ptr<UI::Sprite> noScreenShotIconSprite;
 
     std::int32_t ExperienceID() const { return _experienceID; }
     void SetExperienceID(std::int32_t id) { _experienceID = id; }
     int ExperienceIndex() const;
 
     void UpdateView();
+    // Loads the entry's icon into iconViewer and its screenshot into the shared screenshot
+    // viewer (see LoadToolPicture).
+    void OnClickLoad();
     void OnNameChanged(const std::string& text);
     void OnClickRemove();
     void OnClickMakeHomeExp();

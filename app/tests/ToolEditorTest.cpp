@@ -9,9 +9,11 @@
 #include "content/ToolRuntime.h"
 #include "delivery/CacheUtils.h"
 #include "platform/io/Files.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "tool/ToolConfirmDialog.h"
 #include "tool/ToolPinTemplates.h"
@@ -374,6 +376,22 @@ TEST_F(ToolTest, DraggingASetRowDownSwapsItWithTheSetItLandsOn) {
     EXPECT_EQ(order, (std::vector<std::int32_t>{1, 2, 3}));
 }
 
+// The same with the mouse on the row's handle, inside the scroll view that would otherwise
+// take the drag (and end the press) after a few pixels.
+TEST_F(ToolTest, ASetRowDraggedByItsHandleWithTheMouseSwapsToo) {
+    WriteTour();
+    Open("tour");
+    SceneObject* handle = nullptr;
+    for (SceneObject* child : scene.videoEntries->Rows()[0]->gameObject().children())
+        if (child->name() == "Handle") handle = child;
+    ASSERT_NE(handle, nullptr);
+    const Vector2 from = PointIn(*handle);
+    DragFromTo(from, {from.x, from.y - 60}, 12);
+    std::vector<std::int32_t> order;
+    for (const VideoSet& set : Current()->videoSets) order.push_back(set.videoID);
+    EXPECT_EQ(order, (std::vector<std::int32_t>{2, 1, 3}));
+}
+
 TEST_F(ToolTest, AddingAndRemovingSetsGoesByIdAndUndoes) {
     WriteTour();
     Open("tour");
@@ -391,6 +409,86 @@ TEST_F(ToolTest, AddingAndRemovingSetsGoesByIdAndUndoes) {
     engine.RunFrames(2);
     EXPECT_NE(Current()->GetVideoWithID(2), nullptr);
     EXPECT_EQ(scene.videoEntries->Rows().size(), 4u);
+}
+
+// Rows scrolled out of the side list's view are not drawn, and take no click either: the Load
+// button of a row hidden above the view, where the panel's empty top is, loads nothing.
+TEST_F(ToolTest, RowsScrolledOutOfTheListTakeNoClick) {
+    Experience tour("Long");
+    for (int i = 1; i <= 16; ++i) {
+        VideoSet set("Set " + std::to_string(i), "");
+        set.videoID = i;
+        set.toolVideoPath = set.onlineVideoURL = "http://store.test/v" + std::to_string(i) + ".mp4";
+        set.toolVideoPathType = 1;
+        tour.videoSets.push_back(set);
+    }
+    dir.Write("work/long.lumo", IO::Json::Write(tour, IO::JsonStyle::Pretty));
+    Open("long");
+    const std::vector<Tool::ToolVideoEntreeView*> rows = scene.videoEntries->Rows();
+    ASSERT_EQ(rows.size(), 16u);
+    SceneObject& viewport = *rows[0]->gameObject().parent()->parent();
+    auto* scroll = viewport.parent()->GetComponent<UI::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->SetVerticalNormalizedPosition(0);  // to the end of the list
+    engine.RunFrames(2);
+    const float viewTop = PointIn(viewport, {0.5f, 1}).y;
+
+    // A row above the view whose Load button lies partly between the view and the top bar.
+    Tool::ToolVideoEntreeView* hidden = nullptr;
+    Vector2 hiddenAt;
+    for (Tool::ToolVideoEntreeView* row : rows) {
+        const float low = std::max(PointIn(row->editButton->gameObject(), {0.5f, 0}).y, viewTop + 1);
+        const float high = std::min(PointIn(row->editButton->gameObject(), {0.5f, 1}).y, 720.0f - 48 - 1);
+        if (high - low >= 6) {
+            hidden = row;
+            hiddenAt = {PointIn(row->editButton->gameObject()).x, (low + high) / 2};
+        }
+    }
+    ASSERT_NE(hidden, nullptr) << "the list is long enough to hide a row under the panel's top";
+    ASSERT_NE(Current()->CurrentSet()->videoID, hidden->VideoID());
+    const std::int32_t shown = Current()->CurrentSet()->videoID;
+    ClickAt(hiddenAt);
+    EXPECT_EQ(Current()->CurrentSet()->videoID, shown);
+
+    // A row in the view loads with the same click.
+    Tool::ToolVideoEntreeView* visible = rows.back();
+    ClickAt(PointIn(visible->editButton->gameObject()));
+    EXPECT_EQ(Current()->CurrentSet()->videoID, visible->VideoID());
+}
+
+// `lumo-tool FILE`: the file named on the command line is the first editor's document.
+class ToolStartFileTest : public ToolTest {
+protected:
+    void SetUp() override {
+        options.openFile = dir.Str() + "/work/tour.lumo";
+        ToolTest::SetUp();
+    }
+};
+
+TEST_F(ToolStartFileTest, TheFirstEditorOpensTheFileAndALaterOneDoesNot) {
+    WriteTour();
+    Open();
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->videoSets.size(), 3u);
+    EXPECT_EQ(scene.tool->currentFileName, "tour.lumo");
+    EXPECT_FALSE(scene.tool->IsDirty());
+    EXPECT_FALSE(preferences.HasKey("LoadToolPreviewFileName")) << "the preview's return is not how it opens";
+
+    engine.LoadSceneImmediately("Tool");
+    engine.RunFrames(4);
+    EXPECT_TRUE(Current()->videoSets.empty());
+    EXPECT_EQ(scene.tool->currentFileName, "autosave");
+}
+
+TEST_F(ToolStartFileTest, AFileThatCannotBeLoadedGivesANewExperience) {
+    Open();
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_TRUE(Current()->videoSets.empty());
+    EXPECT_EQ(scene.tool->currentFileName, "autosave");
+    const std::string prefix = "Failed to load " + dir.Str() + "/work/tour.lumo: ";
+    const auto messages = log.Messages(Log::Level::Error);
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                            [&](const std::string& m) { return m.rfind(prefix, 0) == 0; }));
 }
 
 }  // namespace

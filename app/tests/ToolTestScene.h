@@ -18,6 +18,7 @@
 #include "platform/io/Preferences.h"
 #include "platform/scene/Engine.h"
 #include "platform/testing/TempDir.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "player/MultiMediaController.h"
 #include "tool/ToolController.h"
@@ -94,6 +95,14 @@ protected:
     }
 
     Vector2 Centre() const { return {640, 360}; }
+
+    // The screen point at a fraction of a screen-canvas element's rectangle ({0.5, 0.5}: its
+    // centre); a screen canvas has its origin at the middle of the screen.
+    static Vector2 PointIn(const SceneObject& object, Vector2 at = {0.5f, 0.5f}) {
+        const auto c = UI::RectOf(&object)->GetWorldCorners();
+        const Vector2 half{static_cast<float>(UI::Screen::width()) / 2, static_cast<float>(UI::Screen::height()) / 2};
+        return {half.x + c[0].x + (c[2].x - c[0].x) * at.x, half.y + c[0].y + (c[2].y - c[0].y) * at.y};
+    }
 
     TempDir dir;
     Log::LogCapture log;

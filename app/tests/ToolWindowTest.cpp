@@ -1,6 +1,8 @@
-// The authoring tool in a window on a private X server: the video with its pins, a pin's edit
-// menu, the list of sets and the file browser, each checked by the pixels of a screenshot
+// The authoring tool in a window on a private X server: the video with its pins, the playback
+// bar, a text field's selection (and its copy on the system clipboard), a pin's edit menu, the
+// list of sets and the file browser, each checked by the pixels of a screenshot
 // (also saved as PNG beside the test program, "tool-*.png", for a look by eye).
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,8 +15,10 @@
 #include "delivery/CacheUtils.h"
 #include "platform/backends/headless/HeadlessMedia.h"
 #include "platform/backends/sdl_gl/Screenshot.h"
+#include "platform/backends/sdl_gl/SdlClipboard.h"
 #include "platform/backends/sdl_gl/testing/XvfbServer.h"
 #include "platform/core/LogCapture.h"
+#include "platform/input/Clipboard.h"
 #include "platform/io/Application.h"
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
@@ -22,7 +26,11 @@
 #include "platform/media/MediaBackends.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/testing/TempDir.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/RectTransform.h"
 #include "player/MultiMediaController.h"
 #include "tool/FileBrowser.h"
@@ -30,6 +38,7 @@
 #include "tool/ToolGazableViews.h"
 #include "tool/ToolMenus.h"
 #include "tool/ToolPinsController.h"
+#include "tool/ToolPlaybackController.h"
 #include "tool/ToolVideoEntrees.h"
 #ifdef LUMO_HAVE_MPV
 #include "platform/backends/mpv/MpvVideoBackend.h"
@@ -179,6 +188,57 @@ TEST_F(ToolWindowTest, TheVideoPinsMenuSetListAndFileBrowserAreDrawn) {
     // Left of the row's name field, beside its number.
     ExpectColour(video, CentreOf(scene.videoEntries->Rows()[0]->gameObject()) + Vector2{-150, 12}, {51, 153, 77}, 40,
                  "the row of the set being shown");
+
+    // The playback bar under the list: its panel, the play mark of the paused video, the
+    // slider's track, and after a seek to the middle the slider's fill up to there.
+    ASSERT_NE(scene.playback, nullptr);
+    SceneObject& bar = scene.playback->gameObject();
+    ExpectColour(video, CentreOf(bar) + Vector2{0, 19}, {41, 43, 51}, 20, "the playback bar");
+    ExpectColour(video, CentreOf(scene.playback->playPauseButton->gameObject()) + Vector2{-2, 0}, {235, 237, 242}, 40,
+                 "the play mark");
+    SceneObject& slider = scene.playback->playbackSlider->gameObject();
+    ExpectColour(video, CentreOf(slider) + Vector2{60, 0}, {61, 66, 77}, 20, "the slider's track");
+    scene.video->SetTime(scene.video->length() / 2);
+    ASSERT_TRUE(WaitFor(*window, [&] { return scene.playback->playbackSlider->value() > 0.4f; }));
+    const Media::Texture seeked = Shoot(*window, "playback-bar");
+    ExpectColour(seeked, CentreOf(slider) + Vector2{-60, 0}, {51, 128, 230}, 30, "the slider's fill");
+    ExpectColour(seeked, CentreOf(slider) + Vector2{60, 0}, {61, 66, 77}, 20, "the track past the fill");
+    EXPECT_EQ(scene.playback->playbackTimeText->text, "02") << "1.5 s of the 3 s clip, rounded";
+
+    // A focused field with a selection: the band of the selection colour over the field.
+    UI::InputField& name = *scene.videoEntries->Rows()[1]->nameInput;
+    name.ActivateInputField();
+    name.SelectAll();
+    const Media::Texture selected = Shoot(*window, "selection");
+    const Vector2 fieldLeft = CentreOf(name.gameObject()) - Vector2{static_cast<float>(UI::RectOf(&name.gameObject())->size().x) / 2, 0};
+    ExpectColour(selected, fieldLeft + Vector2{7, 8}, {40, 84, 156}, 30, "the selection's band");
+    ExpectColour(selected, fieldLeft + Vector2{3, 8}, {13, 13, 15}, 20, "the field left of its text");
+    // Control+C puts the selection on the system clipboard, where other programs read it.
+    name.SetText("Hafen \xE2\x82\xAC");
+    name.SelectAll();
+    ASSERT_NE(dynamic_cast<SdlGl::SdlClipboard*>(&Clipboard::Current()), nullptr);
+    SDL_SetClipboardText("before");
+    window->Frame();
+    auto key = [&](Uint32 type, SDL_Keycode code, SDL_Scancode scancode) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = code;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = KMOD_LCTRL;
+        event.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        SDL_PushEvent(&event);
+        window->Frame();
+    };
+    key(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
+    key(SDL_KEYDOWN, SDLK_c, SDL_SCANCODE_C);
+    key(SDL_KEYUP, SDLK_c, SDL_SCANCODE_C);
+    key(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
+    char* system = SDL_GetClipboardText();
+    ASSERT_NE(system, nullptr);
+    EXPECT_STREQ(system, "Hafen \xE2\x82\xAC");
+    SDL_free(system);
+    name.DeactivateInputField();
 
     pin->OnPinClick();
     ASSERT_TRUE(scene.pinMenu->IsOpen());

@@ -3,6 +3,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/ui/InputFieldBase.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace Lumo::UI {
@@ -15,6 +16,14 @@ protected:
     void ShowText(const std::string& shown) override {
         if (Text* label = textComponent.Get())
             label->text = shown;
+    }
+    const RectTransform* LabelRect() const override {
+        const Text* label = textComponent.Get();
+        return label ? RectOf(&label->gameObject()) : nullptr;
+    }
+    float LabelFontSize() const override {
+        const Text* label = textComponent.Get();
+        return label ? static_cast<float>(label->fontSize) : 0;
     }
 };
 

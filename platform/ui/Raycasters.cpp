@@ -11,6 +11,7 @@
 #include "platform/ui/Collider.h"
 #include "platform/ui/EnabledRegistry.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Lumo::UI {
@@ -78,6 +79,10 @@ void Collect(SceneObject& object, Vector2 point, int& depth, std::vector<Level>&
         return;
     const int myDepth = depth++;
     const RectTransform* rt = RectOf(&object);
+    // What a mask clips away is not drawn, so it takes no pointer either: a row scrolled out
+    // of a scroll view's viewport must not catch the clicks meant for what is shown there.
+    if (rt && object.GetComponent<RectMask>() && !InsideQuad(CornersInCanvas(*rt, levels), point))
+        return;
     if (rt && RaycastableGraphic(object) && InsideQuad(CornersInCanvas(*rt, levels), point) &&
         GroupsBlockRaycasts(object)) {
         RaycastResult hit = base;

@@ -1,6 +1,7 @@
 // RectMask: clips what is drawn below its object to its rectangle, as the viewport of a scroll
 // view needs so that rows scrolled out of it are not drawn over the rest of the panel. The
-// renderer applies it on screen-space canvases; nested masks clip to their intersection.
+// renderer applies it on screen-space canvases; nested masks clip to their intersection. The
+// graphic raycaster honours it on every canvas: a point outside the mask hits nothing below it.
 #pragma once
 
 #include "platform/scene/Component.h"

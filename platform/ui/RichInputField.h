@@ -4,6 +4,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/ui/InputFieldBase.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 
 namespace Lumo::UI {
@@ -16,6 +17,14 @@ protected:
     void ShowText(const std::string& shown) override {
         if (RichText* label = textComponent.Get())
             label->text = shown;
+    }
+    const RectTransform* LabelRect() const override {
+        const RichText* label = textComponent.Get();
+        return label ? RectOf(&label->gameObject()) : nullptr;
+    }
+    float LabelFontSize() const override {
+        const RichText* label = textComponent.Get();
+        return label ? static_cast<float>(label->fontSize) : 0;
     }
 };
 

@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/Utf8.h"
 
 namespace Lumo::SdlGl {
@@ -142,6 +143,11 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(const std::string& fontPath, std:
     renderer->font_ = Font::Load(fontPath, fontError);
     if (!renderer->font_)
         Log::Warning("UI labels are not drawn: " + fontError);
+    else
+        // Text fields find the character under the pointer with the widths the labels are drawn with.
+        UI::SetTextWidthFunction([font = renderer->font_.get()](std::u32string_view line, float fontSize) {
+            return static_cast<float>(font->MeasureLine(line, std::max(1, static_cast<int>(std::lround(fontSize)))));
+        });
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     renderer->white_ = std::make_unique<GlTexture>();
@@ -166,6 +172,8 @@ std::unique_ptr<UiRenderer> UiRenderer::Create(const std::string& fontPath, std:
 }
 
 UiRenderer::~UiRenderer() {
+    if (font_)
+        UI::SetTextWidthFunction({});
     if (vbo_)
         glDeleteBuffers(1, &vbo_);
     if (vao_)
@@ -268,17 +276,22 @@ void UiRenderer::Walk(const SceneObject& object, const Corners& space, std::arra
             }
         }
     }
+    // The selection's highlight lies under the label's text, the caret over it.
+    if (focusedField)
+        DrawFieldMark(object, space, UI::GroupAlpha(object), FieldMark::Selection);
     for (const SceneObject* child : object.children()) Walk(*child, space, clipRect);
     clipRect_ = clipRect;
     if (focusedField)
-        DrawCaret(object, space, UI::GroupAlpha(object));
+        DrawFieldMark(object, space, UI::GroupAlpha(object), FieldMark::Caret);
 }
 
-void UiRenderer::DrawCaret(const SceneObject& fieldObject, const Corners& space, float alpha) {
+void UiRenderer::DrawFieldMark(const SceneObject& fieldObject, const Corners& space, float alpha, FieldMark mark) {
     const auto* field = fieldObject.GetComponent<UI::InputField>();
     const UI::Text* label = field ? field->textComponent.Get() : nullptr;
     const UI::RectTransform* rect = label ? UI::RectOf(&label->gameObject()) : nullptr;
     if (!font_ || !rect || !label->gameObject().activeInHierarchy())
+        return;
+    if (mark == FieldMark::Selection && !field->hasSelection())
         return;
     const Vector2 size = rect->size();
     if (size.x <= 0 || size.y <= 0)
@@ -286,17 +299,28 @@ void UiRenderer::DrawCaret(const SceneObject& fieldObject, const Corners& space,
     const float density = std::min({QuantizedDensity(space.Density(*rect)), kMaxLabelSide / size.x,
                                     kMaxLabelSide / size.y});
     const std::u32string shown = UI::DecodeUtf8(label->text);
-    const size_t caret = std::min(shown.size(), static_cast<size_t>(std::max(0, field->caretPosition())));
     const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(label->fontSize) * density)));
-    const float x = static_cast<float>(font_->MeasureLine(std::u32string_view(shown).substr(0, caret), pixelSize)) /
-                    density;
-    const float width = 1.5f;
-    const float s0 = std::clamp(x / size.x, 0.0f, 1.0f);
-    const float s1 = std::clamp((x + width) / size.x, 0.0f, 1.0f);
+    // Where the boundary before a character lies, measured as the label lays its line out.
+    auto boundary = [&](int index) {
+        const size_t at = std::min(shown.size(), static_cast<size_t>(std::max(0, index)));
+        return static_cast<float>(font_->MeasureLine(std::u32string_view(shown).substr(0, at), pixelSize)) / density;
+    };
+    float x0 = 0, x1 = 0;
+    Color color;
+    if (mark == FieldMark::Caret) {
+        x0 = boundary(field->caretPosition());
+        x1 = x0 + 1.5f;
+        color = label->color;
+    } else {
+        x0 = boundary(field->selectionStart());
+        x1 = boundary(field->selectionEnd());
+        color = field->selectionColor;
+    }
+    const float s0 = std::clamp(x0 / size.x, 0.0f, 1.0f);
+    const float s1 = std::clamp(x1 / size.x, 0.0f, 1.0f);
     // As tall as a line, in the middle of the label.
     const float lineHeight = std::min(size.y, static_cast<float>(label->fontSize) * 1.3f);
     const float t0 = 0.5f - lineHeight / size.y / 2;
-    Color color = label->color;
     color.a *= alpha;
     const float uv[4] = {0, 1, 1, 0};
     Submit(space.Clip(*rect, s0, t0, s1, 1 - t0), uv, Mode::Picture, color, 1, *white_);

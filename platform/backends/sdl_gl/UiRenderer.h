@@ -12,7 +12,9 @@
 //
 // A RectMask clips what lies below it on a screen-space canvas to its rectangle (nested
 // masks to their intersection), as scroll views need. A focused input field shows its caret
-// after the character it stands before, a thin bar in the label's colour.
+// after the character it stands before, a thin bar in the label's colour, and its selection
+// as a band of its selectionColor under the selected characters. While the renderer lives,
+// text fields measure their labels with its font (UI::SetTextWidthFunction).
 //
 // A frame is collected first (BeginFrame, DrawCanvas, DrawReticle, EndFrame) and drawn by
 // Flush, so the caller can tell from SameAsLastFlush whether the UI looks as it did.
@@ -100,7 +102,8 @@ private:
 
     UiRenderer() = default;
     void Walk(const SceneObject& object, const Corners& space, std::array<float, 4> clipRect);
-    void DrawCaret(const SceneObject& fieldObject, const Corners& space, float alpha);
+    enum class FieldMark { Caret, Selection };
+    void DrawFieldMark(const SceneObject& fieldObject, const Corners& space, float alpha, FieldMark mark);
     void DrawImage(const UI::Image& image, const UI::RectTransform& rect, const Corners& space, float alpha);
     void DrawRawImage(const UI::RawImage& image, const UI::RectTransform& rect, const Corners& space,
                       float alpha);

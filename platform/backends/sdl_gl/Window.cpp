@@ -4,6 +4,7 @@
 #include <SDL2/SDL_syswm.h>
 
 #include "platform/backends/sdl_gl/Gl.h"
+#include "platform/backends/sdl_gl/SdlClipboard.h"
 
 #include <atomic>
 #include <cmath>
@@ -27,6 +28,7 @@ std::atomic<bool> gWakeQueued{false};
 }  // namespace
 
 Window::~Window() {
+    clipboard_.reset();
     if (context_)
         SDL_GL_DeleteContext(context_);
     if (window_)
@@ -86,6 +88,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     if (!options.vsync)
         SDL_GL_SetSwapInterval(0);
     window->fullscreen_ = options.fullscreen;
+    window->clipboard_ = std::make_unique<SdlClipboard>();
     return window;
 }
 

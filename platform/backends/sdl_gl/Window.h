@@ -20,6 +20,8 @@ struct SDL_Window;
 
 namespace Lumo::SdlGl {
 
+class SdlClipboard;
+
 struct WindowOptions {
     std::string title = "Lumo";
     int width = 1280;
@@ -84,6 +86,8 @@ private:
     bool fullscreen_ = false;
     bool relativeMouse_ = false;
     int cursorShown_ = -1;
+    // Text fields copy to and paste from the system clipboard while the window is open.
+    std::unique_ptr<SdlClipboard> clipboard_;
 };
 
 }  // namespace Lumo::SdlGl

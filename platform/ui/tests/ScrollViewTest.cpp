@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Scrollbar.h"
@@ -190,6 +191,49 @@ TEST_F(WorldScrollViewTest, OnAWorldCanvasTheContentFollowsWhereTheRayMeetsIt) {
     // At 5 m the screen's 300 pixels from centre to top edge span 5 tan(30 degrees) metres.
     const float metresPerPixel = 5 * std::tan(30 * 3.14159265f / 180) / 300;
     EXPECT_NEAR(content->anchoredPosition.y, 1 + 100 * metresPerPixel, 1e-3f);
+}
+
+// Rows of the content in a masked viewport: two rows 200 wide and 40 high whose tops lie 180 and
+// 280 below the content's top. Scrolled to the top, the first is in the view (screen y 180..220,
+// cut at the view's bottom edge y 200) and the second below it (80..120); the view takes clicks
+// only where it shows its content.
+class MaskedScrollViewTest : public ScrollViewTest {
+protected:
+    void SetUp() override {
+        ScrollViewTest::SetUp();
+        scroll->viewport->gameObject().AddComponent<RectMask>();
+        for (int i = 0; i < 2; ++i) {
+            SceneObject& row = MakePanel(content->gameObject(), "row" + std::to_string(i), 
+                                     {0, -180.0f - 100.0f * static_cast<float>(i)}, {200, 40});
+            auto& rect = *row.GetComponent<RectTransform>();
+            rect.anchorMin = rect.anchorMax = rect.pivot = {0, 1};
+            row.AddComponent<Button>().onClick.Add([this, i] { clicked.push_back(i); });
+        }
+    }
+    std::vector<int> clicked;
+};
+
+TEST_F(MaskedScrollViewTest, RowsClippedByTheViewportTakeNoClick) {
+    const struct {
+        float scrolled;  // content moved up by this much
+        Vector2 at;
+        std::vector<int> expected;
+    } cases[] = {
+        {0, {400, 210}, {0}},    // the first row's shown part
+        {0, {400, 190}, {}},     // its part cut off below the view
+        {0, {400, 100}, {}},     // the second row, below the view
+        {110, {400, 210}, {1}},  // scrolled: the second row has come in
+        {110, {400, 310}, {0}},
+        {200, {400, 395}, {0}},  // the first row leaves at the top: its part still in the view
+        {200, {400, 410}, {}},   // and its part above the view
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scrolled " << c.scrolled << " at " << c.at.x << "," << c.at.y);
+        content->anchoredPosition = {0, c.scrolled};
+        clicked.clear();
+        ClickAt(c.at);
+        EXPECT_EQ(clicked, c.expected);
+    }
 }
 
 }  // namespace
