@@ -339,6 +339,8 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     mainObject.SetActive(true);
     scene.main = &main;
 
+    scene.docks = BuildExperienceDocks(engine, settings, camera, canvas);
+
     BuildPlayerAnalytics(engine, settings, scene);
     return scene;
 }

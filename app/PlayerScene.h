@@ -2,6 +2,7 @@
 // the player's settings. Tests and the program build the same scene.
 #pragma once
 
+#include "app/ExperienceDocks.h"
 #include "app/PlayerControlBar.h"
 #include "app/PlayerMap.h"
 #include "app/PlayerSettings.h"
@@ -48,6 +49,8 @@ struct PlayerScene {
     PlayerMap map;
     // The control bar, the desktop keys, the interface switches, the start screen and the timer.
     PlayerControls controls;
+    // The row of experience buttons, when the settings ask for one.
+    ExperienceDocks docks;
 };
 
 inline constexpr const char* kPlayerSceneName = "Player";

@@ -2,49 +2,15 @@
 
 #include <exception>
 
-#include "content/Experience.h"
 #include "content/SettingsManager.h"
-#include "delivery/CacheUtils.h"
+#include "menus/docks/ExperienceButtonFill.h"
 #include "platform/core/Log.h"
-#include "platform/io/Image.h"
 #include "player/MainController.h"
 #include "player/StatusTextView.h"
 
 namespace Lumo::Player {
 
 namespace {
-
-// The experience of `name` read from its cache file; none, said on the status text, when it
-// cannot be read.
-std::optional<Experience> ReadCachedExperience(const std::string& name) {
-    const MainController* main = MainController::instance();
-    const std::string folder = main ? main->experiencesOnlineFolder : std::string();
-    try {
-        return Experience::LoadExperienceFromLocalFile(Cache::CacheUtils::OnlineUrlToCachePath(folder + name));
-    } catch (const std::exception& e) {
-        StatusTextView::TryWriteText(e.what(), 2, LogType::Exception);
-        return std::nullopt;
-    }
-}
-
-// The picture cached for the URL, or none; a damaged picture is a warning.
-std::shared_ptr<Media::Texture> CachedPicture(const std::string& url) {
-    if (url.empty())
-        return nullptr;
-    try {
-        if (!Cache::CacheUtils::IsFileFromUrlCached(url))
-            return nullptr;
-        IO::DecodedImage decoded = IO::LoadImageFile(Cache::CacheUtils::OnlineUrlToCachePath(url));
-        if (!decoded.ok()) {
-            Log::Warning(decoded.error);
-            return nullptr;
-        }
-        return std::make_shared<Media::Texture>(std::move(decoded.texture));
-    } catch (const std::exception& e) {
-        Log::Warning(e.what());
-        return nullptr;
-    }
-}
 
 void ShowOn(SceneObject* object, const std::shared_ptr<UI::Sprite>& sprite) {
     if (object == nullptr)
@@ -73,22 +39,8 @@ void DynamicMacDockStyleButtonsController::Create() {
 }
 
 void DynamicMacDockStyleButtonsController::SpawnExperienceButtonsFromConfigInfoFile() {
-    SettingsManager* settings = SettingsManager::instance();
-    if (settings == nullptr) {
-        StatusTextView::TryWriteText("SettingsManager is absent!", 2, LogType::Warning);
-        return;
-    }
-    const std::optional<DictionaryStringExperienceSet> plpl = settings->ReadPlplFromConfig();
-    if (!plpl) {
-        StatusTextView::TryWriteText(
-            "Failed to load Plpl from SpawnExperienceButtonsFromConfigInfoFile(), DynamicMacDockStyleButtonsController",
-            2, LogType::Warning);
-        return;
-    }
-    std::vector<ExperienceSet> sets;
-    for (const ListOfExperienceSets& list : plpl->listOfValues)
-        sets.insert(sets.end(), list.List().begin(), list.List().end());
-    ReplaceButtons(sets, false);
+    if (const std::optional<std::vector<ExperienceSet>> sets = PickedExperienceSets())
+        ReplaceButtons(*sets, false);
 }
 
 void DynamicMacDockStyleButtonsController::SpawnExperienceButtonsFromSavedConfig() {
@@ -138,16 +90,8 @@ bool DynamicMacDockStyleButtonsController::ReplaceButtons(const std::vector<Expe
 
 void DynamicMacDockStyleButtonsController::FillButtons() {
     for (const Ref<LoadExperienceButton>& ref : buttonLEBScript) {
-        LoadExperienceButton* button = ref.Get();
-        if (button == nullptr)
-            continue;
-        const std::optional<Experience> experience = ReadCachedExperience(button->experienceName);
-        if (!experience)
-            continue;
-        std::shared_ptr<UI::Sprite> sprite;
-        if (auto texture = CachedPicture(experience->iconURL))
-            sprite = UI::Sprite::Create(std::move(texture), experience->name);
-        button->Initiate(std::move(sprite), experience->name, dcController.Get());
+        if (LoadExperienceButton* button = ref.Get())
+            FillFromCache(*button, dcController.Get());
     }
     PointMainControllerAtMiddleButton();
 }
