@@ -110,7 +110,9 @@ SceneObject& BuildExperienceButton(SceneObject& container) {
     SceneObject& object = engine.CreateObject("ExperienceButton", &container);
     // Each button is a canvas of its own, so rays meet it in its own plane on the arc.
     object.AddComponent<UI::Canvas>().renderMode = UI::RenderMode::WorldSpace;
+    // The main controller switches between the two with VR, as on every canvas.
     object.AddComponent<UI::GraphicRaycaster>();
+    object.AddComponent<UI::ViewerPointerRaycaster>().SetEnabled(false);
     Place(object, {0, 0}, {kButtonSide, kButtonSide});
     object.transform.localScale = {kButtonScale, kButtonScale, kButtonScale};
     object.AddComponent<UI::Image>().color = kFace;
@@ -170,11 +172,12 @@ ExperienceDocks BuildExperienceDocks(Engine& engine, const PlayerSettings& setti
         settingsObject.SetActive(true);
     }
 
-    // The menu button in the upper left corner shows the experience loaded from the row.
+    // The menu button in the upper left corner, below the map's button, shows the experience
+    // loaded from the row.
     SceneObject& menuButton = Prepare(engine, "ExperienceMenuButton", &playerCanvas);
     auto& menuRect = menuButton.AddComponent<UI::RectTransform>();
     menuRect.anchorMin = menuRect.anchorMax = menuRect.pivot = {0, 1};
-    menuRect.anchoredPosition = {16, -16};
+    menuRect.anchoredPosition = {16, -72};
     menuRect.sizeDelta = {64, 64};
     auto& menuImage = menuButton.AddComponent<UI::Image>();
     menuImage.raycastTarget = false;
@@ -263,6 +266,9 @@ ExperienceDocks BuildExperienceDocks(Engine& engine, const PlayerSettings& setti
     rowObject.SetActive(true);
     if (auto* reverse = dynamic_cast<Player::ReverseCarouselButtonsController*>(docks.row))
         reverse->FirstTimeSetup();
+    // Shown at once: a fade begun before the first frame has no time step and would read as
+    // faded out.
+    group.alpha = 1;
     panel.ActivatePanel();
     return docks;
 }

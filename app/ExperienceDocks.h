@@ -1,7 +1,7 @@
 // The row of experience buttons in the player scene: a magnifying dock or a carousel floating
 // below the horizon in front of the viewer, one button per experience of the operator's pick
 // (the playlist configuration), filled from the cache. A button loads its experience on a
-// dwell of the gaze or a mouse click; the menu button in the upper left corner shows the
+// dwell of the gaze or a mouse click; the menu button in the upper left corner (below the map's button) shows the
 // experience loaded from the row. The setting `menus.experienceButtons` picks the layout.
 //
 //     ExperienceDocks docks = BuildExperienceDocks(engine, settings, camera, playerCanvas);
