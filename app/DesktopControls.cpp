@@ -79,6 +79,13 @@ void DesktopControls::HandleKeys() {
     if (Input::GetKeyDown(Key::F11)) UI::Screen::SetFullScreen(!UI::Screen::fullScreen());
     // Letters and Space with a modifier are other keys (Alt+Q quits).
     if (ModifierHeld()) return;
+    // By index: an action may bind further keys.
+    for (size_t i = 0; i < boundKeys.size(); ++i) {
+        if (boundKeys[i].action && Input::GetKeyDown(boundKeys[i].key)) {
+            auto action = boundKeys[i].action;
+            action();
+        }
+    }
     if (Input::GetKeyDown(Key::F)) UI::Screen::SetFullScreen(!UI::Screen::fullScreen());
     if (Input::GetKeyDown(Key::Home) && viewCamera) {
         viewCamera->transform.localRotation = Quaternion::Identity();

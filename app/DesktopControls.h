@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/input/Key.h"
 #include "platform/scene/Component.h"
 
 namespace Lumo::UI {
@@ -35,6 +36,12 @@ namespace Lumo::App {
 struct DesktopKey {
     std::string_view keys;
     std::string_view action;
+};
+
+// A key that another part of the player binds (a letter without modifiers).
+struct BoundKey {
+    Key key;
+    std::function<void()> action;
 };
 
 // A panel that Escape closes while it is open.
@@ -56,6 +63,7 @@ inline constexpr DesktopKey kDesktopKeys[] = {
     {"Enter", "Choose the pin"},
     {"Escape", "Close a menu or leave full screen"},
     {"Ctrl+M", "Show or hide the map"},
+    {"H", "Open or close the home menu"},
     {"F1 or ?", "Show or hide this list"},
     {"Alt+Q", "Quit"},
 };
@@ -74,6 +82,8 @@ public:
     Ref<SceneObject> viewCamera;
     // Other menus that Escape closes, the last open one first.
     std::vector<ClosableMenu> menus;
+    // Keys bound by other parts of the player, under the same rules as the bar's keys.
+    std::vector<BoundKey> boundKeys;
     float controlBarHideDelay = 3;
 
     void Start() override;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/BulkDownloaderScreen.h"
+#include "app/DeliveryServices.h"
 #include "app/PlayerIcons.h"
 #include "app/SignInScreens.h"
 #include "app/ViewerMouseInputModule.h"
@@ -254,20 +255,7 @@ MenuScene BuildMenuScene(Engine& engine, const PlayerSettings& settings, const M
 
     // What lives for the whole run: downloads, the internet watcher, the playlist configuration
     // and the holder that hands the picked experience to the player scene.
-    SceneObject& downloads = Prepare(engine, "FileDownloadManager");
-    auto& manager = downloads.AddComponent<Cache::FileDownloadManager>();
-    manager.connectionTimeOut = settings.connectionTimeOut;
-    manager.connectTimeOut = settings.connectTimeOut;
-    manager.noDataTimeOut = settings.noDataTimeOut;
-    downloads.SetActive(true);
-    if (!settings.networkWatcherFileUrl.empty()) {
-        SceneObject& watcher = Prepare(engine, "NetworkWatcher");
-        auto& watch = watcher.AddComponent<NetworkWatcher>();
-        watch.networkWatcherFileUrl = settings.networkWatcherFileUrl;
-        watch.availableWatchTime = settings.availableWatchTime;
-        watch.notAvailableWatchTime = settings.notAvailableWatchTime;
-        watcher.SetActive(true);
-    }
+    AddDeliveryServices(engine, settings);
     SceneObject& settingsObject = Prepare(engine, "SettingsManager");
     settingsObject.AddComponent<SettingsManager>();
     settingsObject.SetActive(true);

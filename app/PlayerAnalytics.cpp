@@ -53,7 +53,7 @@ PlayerAnalytics BuildPlayerAnalytics(Engine& engine, const PlayerSettings& setti
             r->newVideoSetStarted(&set);
         });
     // Rows left by earlier runs (a quit cannot wait for its upload) go once the store answers.
-    if (Cache::InternetWatcher* watcher = Cache::InternetWatcher::instance()) {
+    if (Cache::InternetWatcher* watcher = SceneInternetWatcher(scene)) {
         auto sent = std::make_shared<bool>(false);
         watcher->didConnectToInternet.Add([r, sent] {
             if (r && !*sent) {

@@ -2,9 +2,9 @@
 // main controller's experience-loaded event, the video controller's set changes and the
 // internet watcher, with the viewer's camera as the head that is sampled.
 //
-// Hooks for parts that are not in the scene yet: a start screen that knows the viewer's e-mail
-// calls StartAnalyticsSession(email) (settings.analyticsStartSessionOnLaunch then turned off),
-// and a user holder sets `recorder->guestEmail` to a function answering its guest e-mail.
+// Sessions: the player scene's start screen calls StartAnalyticsSession(email) when a session
+// starts, and the scene then builds the recorder with analyticsStartSessionOnLaunch off; the
+// scene sets `recorder->guestEmail` to the user holder's guest address.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/DesktopControls.h"
+#include "app/PlayerAnalytics.h"
 #include "app/PlayerIcons.h"
 #include "delivery/ReadFileFromRelativePath.h"
 #include "gaze_ui/GazeUIPanel.h"
@@ -292,6 +293,7 @@ PlayerControls BuildPlayerControls(Engine& engine, const PlayerSettings& setting
     whole.anchorMax = {1, 1};
     whole.sizeDelta = {0, 0};
     auto& postStartGroup = postStart.AddComponent<UI::CanvasGroup>();
+    controls.postStartUi = &postStart;
     BuildBar(engine, settings, postStart, controls);
 
     // Above the player's canvas and never faded by a set change.
@@ -300,6 +302,7 @@ PlayerControls BuildPlayerControls(Engine& engine, const PlayerSettings& setting
     canvasObject.AddComponent<UI::Canvas>().sortingOrder = kControlsCanvasSortingOrder;
     canvasObject.AddComponent<UI::GraphicRaycaster>();
     canvasObject.SetActive(true);
+    controls.canvas = &canvasObject;
     controls.pausedMark = &BuildPausedMark(engine, canvasObject);
     if (settings.sessionTimer) BuildSessionTimer(engine, settings, canvasObject, controls);
     BuildStartScreen(engine, settings, canvasObject, controls);
@@ -344,7 +347,11 @@ void ConnectPlayerControls(PlayerControls& controls, Player::MainController& mai
     main.onExperienceLoaded.Add([elements](const std::string&) {
         if (elements) elements->ToggleAppStartState(true);
     });
-    // A session begins the timer; the analytics recorder's session start belongs here too.
+    // A session begins the analytics recorder's session and the timer. The screen says
+    // "anonym" when no address was given; the recorder then takes the guest's or its default.
+    controls.startScreen->onSessionStarted.Add([](const std::string& who) {
+        StartAnalyticsSession(who == Player::CanvasMonoController::kAnonymous ? std::string() : who);
+    });
     if (controls.sessionTimer) {
         Ref<SessionTimerController> timer(controls.sessionTimer);
         controls.startScreen->onSessionStarted.Add([timer](const std::string&) {

@@ -40,6 +40,9 @@ struct PlayerControls {
     SceneObject* keyOverlay = nullptr;
     SceneObject* pausedMark = nullptr;
     Player::UIElementsController* uiElements = nullptr;
+    // Shown once the content started (the bar lives on it), and the canvas above the player's.
+    SceneObject* postStartUi = nullptr;
+    SceneObject* canvas = nullptr;
     Player::CanvasMonoController* startScreen = nullptr;
     // Null without a session timer.
     Player::SessionTimer::SessionTimerController* sessionTimer = nullptr;

@@ -4,9 +4,16 @@
 #include "delivery/CacheNamingUpdater.h"
 #include "delivery/FileDownloadManager.h"
 #include "delivery/NetworkWatcher.h"
+#include "menus/SeasonsButtonStatesController.h"
 #include "platform/io/Files.h"
+#include "accounts/UserManager.h"
+#include "analytics/ExperiencesAnalyticsModule.h"
+#include "app/DeliveryServices.h"
 #include "app/PlayerAnalytics.h"
 #include "app/PlayerIcons.h"
+#include "app/PlayerIntro.h"
+#include "app/PlayerInterests.h"
+#include "menus/CanvasMonoController.h"
 #include "app/ViewerMouseInputModule.h"
 #include "gaze_ui/GazeUIManager.h"
 #include "platform/media/AudioSource.h"
@@ -49,7 +56,21 @@ SceneObject& Prepare(Engine& engine, const char* name, SceneObject* parent = nul
     return object;
 }
 
+// The address a guest left with the user holder; empty without a holder or an address.
+std::string GuestEmail() {
+    const UserManager* users = UserManager::instance();
+    if (!users || users->guestEmail == Player::CanvasMonoController::kAnonymous)
+        return {};
+    return users->guestEmail;
+}
+
 }  // namespace
+
+Cache::InternetWatcher* SceneInternetWatcher(const PlayerScene& scene) {
+    if (Cache::InternetWatcher* running = Cache::InternetWatcher::instance())
+        return running;
+    return scene.networkWatcher;
+}
 
 PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     PlayerScene scene;
@@ -60,21 +81,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
 
     // Content delivery: downloads, the internet watcher, the packed asset sources and the
     // migration of an older cache layout. They live for the whole run.
-    SceneObject& downloads = Prepare(engine, "FileDownloadManager");
-    auto& manager = downloads.AddComponent<Cache::FileDownloadManager>();
-    manager.connectionTimeOut = settings.connectionTimeOut;
-    manager.connectTimeOut = settings.connectTimeOut;
-    manager.noDataTimeOut = settings.noDataTimeOut;
-    downloads.SetActive(true);
-
-    if (!settings.networkWatcherFileUrl.empty()) {
-        SceneObject& watcher = Prepare(engine, "NetworkWatcher");
-        auto& watch = watcher.AddComponent<NetworkWatcher>();
-        watch.networkWatcherFileUrl = settings.networkWatcherFileUrl;
-        watch.availableWatchTime = settings.availableWatchTime;
-        watch.notAvailableWatchTime = settings.notAvailableWatchTime;
-        watcher.SetActive(true);
-    }
+    scene.networkWatcher = AddDeliveryServices(engine, settings);
 
     SceneObject& assets = Prepare(engine, "AssetsCacheController");
     auto& assetSources = assets.AddComponent<Cache::AssetsCacheController>();
@@ -120,6 +127,8 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     auto& renderer = sphere.AddComponent<UI::Renderer>();
     renderer.sharedMaterial = std::make_shared<UI::Material>();
     renderer.sharedMaterial->SetColor("_Color", Color::White());
+    // The sphere shows its material's main texture: the video's, unless a still replaces it.
+    renderer.sharedMaterial->SetTexture(UI::Material::kMainTextureName, video.targetTexture);
     auto& dimmer = sphere.AddComponent<VideoDimmer>();
     dimmer.mRenderer = &renderer;
     sphere.SetActive(true);
@@ -191,6 +200,8 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     loading.SetActive(false);
     scene.loadingIndicator = &loading;
     SceneObject& seasonSwitch = engine.CreateObject("SeasonSwitchButton", &canvas);
+    // Told by the video controller at every set change whether the set has another video.
+    seasonSwitch.AddComponent<UI::Controllers::SeasonsButtonStatesController>();
 
     // The narration's play and pause buttons, in the upper right corner; the narration shows
     // the one that fits its state.
@@ -341,7 +352,28 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
 
     scene.docks = BuildExperienceDocks(engine, settings, camera, canvas);
 
-    BuildPlayerAnalytics(engine, settings, scene);
+    scene.homeMenu = BuildHomeMenu(engine, {.cameraRig = &rig,
+                                            .camera = &camera,
+                                            .playerCanvas = &canvas,
+                                            .sphereMaterial = renderer.sharedMaterial,
+                                            .playerInterface = {&group},
+                                            .experiences = HomeMenuCardsFromConfiguration(settings.experiencePath),
+                                            .likes = {},
+                                            .desktop = scene.controls.desktop,
+                                            .cardsPerPage = 3});
+
+    scene.headset = BuildPlayerHeadset(engine, statusCanvasObject, main);
+    scene.interests = BuildPlayerInterests(engine, settings, scene);
+
+    // The start screen opens every session (at once when there is no kiosk screen to pass), so
+    // the recorder does not open one of its own at launch as well.
+    PlayerSettings analytics = settings;
+    if (scene.controls.startScreen)
+        analytics.analyticsStartSessionOnLaunch = false;
+    const PlayerAnalytics recorder = BuildPlayerAnalytics(engine, analytics, scene);
+    if (recorder.recorder)
+        recorder.recorder->guestEmail = GuestEmail;
+    BuildPlayerIntro(engine, settings, scene);
     return scene;
 }
 

@@ -2,20 +2,27 @@
 // the player's settings. Tests and the program build the same scene.
 #pragma once
 
+#include "app/HomeMenu.h"
 #include "app/ExperienceDocks.h"
 #include "app/PlayerControlBar.h"
+#include "app/PlayerInterests.h"
+#include "app/PlayerHeadset.h"
 #include "app/PlayerMap.h"
 #include "app/PlayerSettings.h"
 #include "platform/scene/Engine.h"
 
 namespace Lumo {
 class MultiMediaController;
+class NetworkWatcher;
 class PinKeyboardFocus;
 class PinsController;
 class StatusTextView;
 }  // namespace Lumo
 namespace Lumo::Media {
 class VideoPlayer;
+}
+namespace Lumo::Cache {
+class InternetWatcher;
 }
 namespace Lumo::UI {
 class CanvasGroup;
@@ -49,6 +56,15 @@ struct PlayerScene {
     PlayerMap map;
     // The control bar, the desktop keys, the interface switches, the start screen and the timer.
     PlayerControls controls;
+    // The internet watcher, when the settings name a probe file. It registers as the
+    // InternetWatcher only when it starts (the first frame), so the scene connects to it here.
+    NetworkWatcher* networkWatcher = nullptr;
+    // What the interests mode built; empty with the mode "off".
+    PlayerInterests interests;
+    // The device loader, the headset behaviour, its countdown and the scene loader.
+    PlayerHeadset headset;
+    // The home menu with its lists, opened from the player canvas and the H key.
+    HomeMenu homeMenu;
     // The row of experience buttons, when the settings ask for one.
     ExperienceDocks docks;
 };
@@ -63,6 +79,10 @@ inline constexpr float kPinV1PlayerDistance = 70;
 // Seconds between two background loads of info pin pictures, and of info pin clips.
 inline constexpr float kInfoImagesLoadingInterval = 0.5f;
 inline constexpr float kInfoAudiosLoadingInterval = 1;
+
+// The internet watcher the scene's parts listen to: the running one, else the scene's own,
+// which registers only when it starts; null without either.
+Cache::InternetWatcher* SceneInternetWatcher(const PlayerScene& scene);
 
 // Builds the scene into the engine's active scene.
 PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings);

@@ -171,6 +171,19 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Get("kiosk", "demoVideo", s.kioskDemoVideo);
     r.Get("kiosk", "askForEmail", s.kioskAskForEmail);
     r.Get("kiosk", "errorDisplayTime", s.kioskErrorDisplayTime);
+    r.Get("intro", "trailer", s.introTrailer);
+    r.Path("intro", "trailerNarration", s.introTrailerNarration);
+    r.Get("intro", "trailerNarrationDelay", s.introTrailerNarrationDelay);
+    r.Get("intro", "trailerVolume", s.introTrailerVolume);
+    r.Get("intro", "trailerSkipOnClick", s.introTrailerSkipOnClick);
+    r.Get("intro", "tutorial", s.introTutorial);
+    r.Get("interests", "mode", s.interestsMode);
+    r.Get("interests", "url", s.interestsUrl);
+    r.Get("interests", "goodResponseCode", s.interestsGoodResponseCode);
+    r.Get("interests", "forgetSent", s.interestsForgetSent);
+    r.Get("interests", "demoEmail", s.interestsDemoEmail);
+    r.Get("interests", "demoDeviceId", s.interestsDemoDeviceId);
+    r.Get("interests", "legacyServerUrl", s.interestsLegacyServerUrl);
     if (!r.error.empty()) {
         error = path + ": " + r.error;
         return std::nullopt;
@@ -200,6 +213,8 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
         range = "controls.controlBarHideDelay must be above 0";
     if (!std::isfinite(s.sessionLength) || s.sessionLengthFileRelativeTo < 0 || s.sessionLengthFileRelativeTo > 5)
         range = "session.length must be a number and session.lengthFileRelativeTo between 0 and 5";
+    if (s.interestsMode != "off" && s.interestsMode != "panel" && s.interestsMode != "demo")
+        range = "interests.mode must be \"off\", \"panel\" or \"demo\"";
     if (range) {
         error = path + ": " + range;
         return std::nullopt;

@@ -119,6 +119,27 @@ struct PlayerSettings {
     std::string kioskDemoVideo;       // below the cache root
     bool kioskAskForEmail = false;    // take the visitor's e-mail before the content starts
     float kioskErrorDisplayTime = 3;  // seconds the e-mail error shows
+
+    // [intro] the trailer before the content and the tutorial over the first set (app/PlayerIntro.h)
+    std::string introTrailer;           // endpoint path of the trailer below the cache root; empty: none
+    std::string introTrailerNarration;  // a sound file played a delay after the trailer starts
+    float introTrailerNarrationDelay = 2;
+    float introTrailerVolume = 1;       // the trailer's own sound, 0 to 1
+    bool introTrailerSkipOnClick = true;
+    bool introTutorial = false;         // the guided introduction over the first set
+    // [interests] what a viewer may like and where it is sent (app/PlayerInterests.h)
+    // "off": the plain player; "panel": like buttons, the e-mail typed on the VR keyboard and
+    // the interests panel with its send button; "demo": like buttons whose names are sent with
+    // the e-mail and device number below.
+    std::string interestsMode = "off";
+    std::string interestsUrl;             // where the liked names are posted; empty: kept only
+    long interestsGoodResponseCode = 200;
+    bool interestsForgetSent = true;      // names the server took leave the list (panel)
+    std::string interestsDemoEmail;
+    int interestsDemoDeviceId = 0;
+    // The older per-interest uploader, fed by the bar's "Interested" button for a signed-in
+    // viewer; empty: none.
+    std::string interestsLegacyServerUrl;
 };
 
 // Reads the file; a missing file gives the defaults. A malformed file or a value of the wrong

@@ -120,10 +120,15 @@ std::unique_ptr<WindowedPlayer> WindowedPlayer::Open(const PlayerSettings& setti
     if (options.installMediaBackends)
         player->installedBackends_ = InstallMediaBackends(*player->window_);
 
+    if (options.tryHeadset)
+        player->headset_ = WindowHeadset::Open();
+
     const double rate =
         settings.windowFrameRate > 0 ? settings.windowFrameRate : player->window_->RefreshRate();
-    // The window holds the frame rate itself (WaitForFrame), sleeping longer while still.
-    player->pacer_ = SdlGl::FramePacer({.frameRate = rate, .drawEveryFrame = options.drawEveryFrame});
+    // The window holds the frame rate itself (WaitForFrame), sleeping longer while still; a
+    // headset needs every display frame.
+    player->pacer_ = SdlGl::FramePacer(
+        {.frameRate = rate, .drawEveryFrame = options.drawEveryFrame || player->headset_ != nullptr});
     player->engine_ = std::make_unique<Engine>(std::make_unique<SystemClock>());
     InputState::Current().Reset();
     int width = 0, height = 0;
@@ -183,7 +188,9 @@ void WindowedPlayer::BeginFrame() {
         }
         input_.Handle(event, state);
     }
-    if (input_.quitRequested() && !engine_->QuitRequested())
+    if (headset_)
+        headset_->BeginFrame();
+    if ((input_.quitRequested() || (headset_ && headset_->exitRequested())) && !engine_->QuitRequested())
         engine_->Quit();
 
     const bool locked = state.cursorLockState == CursorLockMode::Locked;
@@ -199,6 +206,8 @@ void WindowedPlayer::BeginFrame() {
 }
 
 void WindowedPlayer::Render() {
+    if (headset_)
+        headset_->Render(*engine_, *renderer_);
     int width = 0, height = 0;
     window_->DrawableSize(width, height);
     const bool force = captureNext_ || exposed_ || pacer_.drawEveryFrame();

@@ -25,6 +25,7 @@
 #include "app/PlayerEnvironment.h"
 #include "app/PlayerScene.h"
 #include "app/PlayerSettings.h"
+#include "app/WindowHeadset.h"
 #include "platform/backends/sdl_gl/FramePacer.h"
 #include "platform/backends/sdl_gl/InputBridge.h"
 #include "platform/backends/sdl_gl/SceneRenderer.h"
@@ -58,6 +59,9 @@ struct WindowRunOptions {
     // Called instead of quitting when the window is asked to close; the program quits itself
     // (Engine::Quit) once it agrees.
     std::function<void()> onCloseRequested{};
+    // Show the video in a headset through OpenXR as well (WindowHeadset); without one the
+    // player says so once and runs flat.
+    bool tryHeadset = false;
 };
 
 class WindowedPlayer {
@@ -84,6 +88,8 @@ public:
     PlayerScene& scene() { return scene_; }
     SdlGl::Window& window() { return *window_; }
     SdlGl::SceneRenderer& renderer() { return *renderer_; }
+    // The headset the video is also shown in; null when the player runs flat.
+    WindowHeadset* headset() { return headset_.get(); }
     // Set changes shown so far (the UI turned on after a video started).
     int setsShown() const { return setsShown_; }
     // Frames drawn and shown on screen (buffer swaps) so far.
@@ -104,6 +110,7 @@ private:
     std::unique_ptr<SdlGl::Window> window_;
     std::unique_ptr<SdlGl::SceneRenderer> renderer_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<WindowHeadset> headset_;  // null: flat
     SdlGl::InputBridge input_;
     SdlGl::ViewControl view_;
     PlayerScene scene_;

@@ -11,6 +11,7 @@
 #include "app/HeatmapCommand.h"
 #include "app/MenuScene.h"
 #include "app/PlayerSettings.h"
+#include "app/WindowHeadset.h"
 #include "platform/core/Log.h"
 
 #ifdef LUMO_HAVE_SDL_GL
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     std::string screenshot;
     double quitAfter = -1;
     cli.add_flag("--headless", headless, "run without a window on the virtual clock");
+    bool tryHeadset = false;
+    cli.add_flag("--xr", tryHeadset, "show the video in a headset through OpenXR as well (flat without one)");
     cli.add_option("--settings", settingsPath, "TOML settings file")->capture_default_str();
     cli.add_option("--steps", steps,
                    "headless: comma-separated steps: next, prev, alt, home, wait:<seconds>");
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
 #ifdef LUMO_HAVE_SDL_GL
         Lumo::App::WindowRunOptions windowOptions;
         windowOptions.screenshotPath = screenshot;
+        windowOptions.tryHeadset = tryHeadset;
         if (quitAfter >= 0)
             windowOptions.quitAfter = quitAfter;
         const int code = Lumo::App::RunWindowed(*settings, windowOptions, error);
@@ -101,5 +105,7 @@ int main(int argc, char** argv) {
                   << " needs a window\n";
         return 2;
     }
+    if (tryHeadset)
+        Lumo::Log::Warning(std::string(Lumo::App::WindowHeadset::kNotUsed) + "a headset needs a window");
     return Lumo::App::RunHeadless(*settings, options);
 }

@@ -19,6 +19,7 @@
 #include "player/AppsTransitionManager.h"
 #include "player/MultiMediaController.h"
 #include "player/StatusTextView.h"
+#include "player/VRDeviceLoader.h"
 
 namespace Lumo::Player {
 
@@ -224,6 +225,10 @@ SceneObject* MainController::Reticle() {
 
 void MainController::SetVREnabled(bool vrEnabled) {
     if (vrEnabled) {
+        if (useAltDevice)
+            VRDeviceLoader::SetupOculusGo();
+        else
+            VRDeviceLoader::SetupCardboard();
         const std::string device = useAltDevice ? "Oculus" : "cardboard";
         Log::Info("VRSettings enabling: " + device);
         StartRoutine(DeviceRoutine(device));

@@ -5,6 +5,7 @@
 #include "content/ToolRuntime.h"
 #include "delivery/CacheUtils.h"
 #include "delivery/TourLocations.h"
+#include "menus/SeasonsButtonStatesController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/io/FileUrl.h"
@@ -257,7 +258,13 @@ Routine MultiMediaController::SetChange(std::uint64_t generation, std::shared_pt
 }
 
 void MultiMediaController::UpdateSeasonSwitch(const VideoSet& set) {
-    if (seasonSwitchButton) seasonSwitchButton->SetActive(!set.onlineAltVideoURL.empty());
+    if (!seasonSwitchButton) return;
+    const bool hasAlt = !set.onlineAltVideoURL.empty();
+    if (auto* seasons = seasonSwitchButton->GetComponent<UI::Controllers::SeasonsButtonStatesController>()) {
+        seasons->UpdateState(hasAlt, set.isPlayingAltVideo);
+    } else {
+        seasonSwitchButton->SetActive(hasAlt);
+    }
 }
 
 void MultiMediaController::OnPrepared() {

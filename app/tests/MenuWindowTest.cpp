@@ -60,16 +60,12 @@ int CountPixels(const Media::Texture& shot, int r, int g, int b) {
     return count;
 }
 
-class MenuWindowTest : public ::testing::Test {
+class MenuWindowTest : public XvfbTest {
 protected:
-    static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
 
     void SetUp() override {
-        if (!server_->Running()) GTEST_SKIP() << server_->Problem();
+        XvfbTest::SetUp();
+        if (IsSkipped()) return;
         Headless::HeadlessMedia::Reset();
         settings = WindowTestSettings(dir);
         settings.experiencesOnlineFolder = store.Url("/experiences/");
@@ -143,7 +139,6 @@ protected:
         return {static_cast<int>(screen.x), kWindowHeight - 1 - static_cast<int>(screen.y)};
     }
 
-    static inline SdlGl::Testing::XvfbServer* server_ = nullptr;
     TempDir dir, storeRoot;
     ContentStore store{storeRoot.Path()};
     Log::LogCapture log;

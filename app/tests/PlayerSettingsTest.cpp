@@ -132,6 +132,34 @@ errorDisplayTime = 4
     EXPECT_FLOAT_EQ(settings->kioskErrorDisplayTime, 4);
 }
 
+TEST(PlayerSettingsTest, InterestsAreOffUnlessTheFileAsksAndItsValuesAreRead) {
+    std::string error;
+    const App::PlayerSettings defaults = *App::LoadPlayerSettings("", error);
+    EXPECT_EQ(defaults.interestsMode, "off") << "the plain player stays plain";
+    EXPECT_TRUE(defaults.interestsLegacyServerUrl.empty());
+
+    TempDir dir;
+    const std::string path = dir.Write("player.toml", R"(
+[interests]
+mode = "demo"
+url = "https://interests.example/post"
+goodResponseCode = 201
+forgetSent = false
+demoEmail = "kiosk@example.org"
+demoDeviceId = 12
+legacyServerUrl = "https://legacy.example/interest"
+)");
+    auto settings = App::LoadPlayerSettings(path, error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->interestsMode, "demo");
+    EXPECT_EQ(settings->interestsUrl, "https://interests.example/post");
+    EXPECT_EQ(settings->interestsGoodResponseCode, 201);
+    EXPECT_FALSE(settings->interestsForgetSent);
+    EXPECT_EQ(settings->interestsDemoEmail, "kiosk@example.org");
+    EXPECT_EQ(settings->interestsDemoDeviceId, 12);
+    EXPECT_EQ(settings->interestsLegacyServerUrl, "https://legacy.example/interest");
+}
+
 TEST(PlayerSettingsTest, BadFilesAreErrorsThatNameTheProblem) {
     TempDir dir;
     struct Case {
@@ -154,7 +182,9 @@ TEST(PlayerSettingsTest, BadFilesAreErrorsThatNameTheProblem) {
           Case{"[controls]\ncontrolBarHideDelay = 0", "controls.controlBarHideDelay must be above 0"},
           Case{"[session]\nlength = nan", "session.length must be a number"},
           Case{"[session]\nlengthFileRelativeTo = 7", "session.lengthFileRelativeTo between 0 and 5"},
-          Case{"[session]\ntimer = \"yes\"", "session.timer has the wrong type"}}) {
+          Case{"[session]\ntimer = \"yes\"", "session.timer has the wrong type"},
+          Case{"[interests]\nmode = \"on\"", "interests.mode must be \"off\", \"panel\" or \"demo\""},
+          Case{"[interests]\ndemoDeviceId = \"7\"", "interests.demoDeviceId has the wrong type"}}) {
         SCOPED_TRACE(c.text);
         const std::string path = dir.Write("player.toml", c.text);
         std::string error;

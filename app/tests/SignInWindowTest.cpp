@@ -44,17 +44,12 @@ namespace {
 
 constexpr const char* kSceneName = "SignIn";
 
-class SignInWindowTest : public ::testing::Test {
+class SignInWindowTest : public XvfbTest {
 protected:
-    static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
 
     void SetUp() override {
-        if (!server_->Running())
-            GTEST_SKIP() << server_->Problem();
+        XvfbTest::SetUp();
+        if (IsSkipped()) return;
         Headless::HeadlessMedia::Reset();
         settings_ = WindowTestSettings(dir_);
         IO::CredentialStore::SetCurrent(&credentials_);
@@ -187,7 +182,6 @@ protected:
         for (int i = 0; i < 3; ++i) window_->Frame();
     }
 
-    static inline SdlGl::Testing::XvfbServer* server_ = nullptr;
     TempDir dir_;
     App::PlayerSettings settings_;
     IO::CredentialStore credentials_{IO::CredentialStore::Backend::Memory};

@@ -40,17 +40,12 @@ namespace {
 
 constexpr const char* kClipUrl = "http://store.test/videos/red.mp4";
 
-class ToolWindowTest : public ::testing::Test {
+class ToolWindowTest : public XvfbTest {
 protected:
-    static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
 
     void SetUp() override {
-        if (!server_->Running())
-            GTEST_SKIP() << server_->Problem();
+        XvfbTest::SetUp();
+        if (IsSkipped()) return;
         Headless::HeadlessMedia::Reset();
         settings = WindowTestSettings(dir);
         settings.windowWidth = 1280;
@@ -152,7 +147,6 @@ protected:
         EXPECT_NEAR(got.b, expected.b, tolerance) << what;
     }
 
-    static inline SdlGl::Testing::XvfbServer* server_ = nullptr;
     TempDir dir;
     Log::LogCapture log;
     App::PlayerSettings settings;

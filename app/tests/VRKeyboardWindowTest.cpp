@@ -27,17 +27,12 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 450;
 
-class VRKeyboardWindowTest : public ::testing::Test {
+class VRKeyboardWindowTest : public XvfbTest {
 protected:
-    static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
 
     void SetUp() override {
-        if (!server_->Running())
-            GTEST_SKIP() << server_->Problem();
+        XvfbTest::SetUp();
+        if (IsSkipped()) return;
         std::string error;
         host = SceneWindow::Open(kWidth, kHeight, error);
         ASSERT_TRUE(host) << error;
@@ -121,7 +116,6 @@ protected:
         return dark;
     }
 
-    static inline SdlGl::Testing::XvfbServer* server_ = nullptr;
     std::unique_ptr<SceneWindow> host;
     SceneObject* canvas = nullptr;
     App::VRKeyboard keyboard;

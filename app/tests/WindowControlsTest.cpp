@@ -48,16 +48,12 @@ constexpr int kPausedX = 304, kPausedY = 194;
 // A point where only the video shows.
 constexpr int kVideoX = 480, kVideoY = 200;
 
-class WindowControlsTest : public ::testing::Test {
+class WindowControlsTest : public XvfbTest {
 protected:
-    static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
 
     void SetUp() override {
-        if (!server_->Running()) GTEST_SKIP() << server_->Problem();
+        XvfbTest::SetUp();
+        if (IsSkipped()) return;
         Headless::HeadlessMedia::Reset();
         settings = WindowTestSettings(dir);
         settings.controlBarHideDelay = 0.5f;
@@ -102,15 +98,7 @@ protected:
     }
 
     std::unique_ptr<App::WindowedPlayer> Open() {
-#ifdef LUMO_HAVE_MPV
-        Media::MediaBackends::SetVideoFactory([] {
-            return std::make_unique<Mpv::MpvVideoBackend>(
-                Mpv::MpvOptions{.output = Mpv::MpvOutput::OpenGL,
-                                .audioOutput = "null",
-                                .gl = {.lookup = &SdlGl::Window::LookUpGlFunction},
-                                .wakeup = &SdlGl::Window::Wake});
-        });
-#endif
+        UseMpvInTheWindow();
         std::string error;
         auto player = App::WindowedPlayer::Open(settings, {.installMediaBackends = false}, error);
         EXPECT_TRUE(player) << error;
@@ -199,7 +187,6 @@ protected:
         return done();
     }
 
-    static inline SdlGl::Testing::XvfbServer* server_ = nullptr;
     TempDir dir;
     Log::LogCapture log;
     App::PlayerSettings settings;

@@ -53,16 +53,12 @@ GazableModel Pin(std::int32_t id, std::int32_t target, float yaw) {
     return pin;
 }
 
-class WindowPinsTest : public ::testing::Test {
+class WindowPinsTest : public XvfbTest {
 protected:
-    static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
 
     void SetUp() override {
-        if (!server_->Running()) GTEST_SKIP() << server_->Problem();
+        XvfbTest::SetUp();
+        if (IsSkipped()) return;
         Headless::HeadlessMedia::Reset();
         settings = WindowTestSettings(dir);
         CacheTour();
@@ -102,15 +98,7 @@ protected:
     }
 
     std::unique_ptr<App::WindowedPlayer> Open() {
-#ifdef LUMO_HAVE_MPV
-        Media::MediaBackends::SetVideoFactory([] {
-            return std::make_unique<Mpv::MpvVideoBackend>(
-                Mpv::MpvOptions{.output = Mpv::MpvOutput::OpenGL,
-                                .audioOutput = "null",
-                                .gl = {.lookup = &SdlGl::Window::LookUpGlFunction},
-                                .wakeup = &SdlGl::Window::Wake});
-        });
-#endif
+        UseMpvInTheWindow();
         std::string error;
         auto player = App::WindowedPlayer::Open(settings, {.installMediaBackends = false}, error);
         EXPECT_TRUE(player) << error;
@@ -215,7 +203,6 @@ protected:
         player.scene().camera->transform.localRotation = Quaternion::Identity();
     }
 
-    static inline SdlGl::Testing::XvfbServer* server_ = nullptr;
     TempDir dir;
     Log::LogCapture log;
     App::PlayerSettings settings;
@@ -287,28 +274,7 @@ TEST_F(WindowPinsTest, AClickOnAPinsScreenPositionLandsInItsTargetSet) {
     ASSERT_TRUE(WaitForSet(*player, 1));
     GazableBase* pin = FirstPin(*player);
     ASSERT_NE(pin, nullptr);
-    const Vector2 at = ScreenPositionOf(*pin);
-    SDL_Window* window = player->window().handle();
-    const int x = static_cast<int>(at.x);
-    const int y = kHeight - 1 - static_cast<int>(at.y);
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = SDL_GetWindowID(window);
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_zero(e);
-        e.type = type;
-        e.button.windowID = SDL_GetWindowID(window);
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-    }
+    ClickAt(*player, ScreenPositionOf(*pin));
     EXPECT_TRUE(RunUntilSet(*player, 2));
     EXPECT_TRUE(WaitForSet(*player, 2));
     // The click chose a pin: it does not also pause the new set's video.

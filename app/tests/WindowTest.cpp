@@ -53,17 +53,12 @@ void Push(SDL_Window* window, Uint32 type, int x, int y, int dx = 0, int dy = 0)
     SDL_PushEvent(&e);
 }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public XvfbTest {
 protected:
-    static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
 
     void SetUp() override {
-        if (!server_->Running())
-            GTEST_SKIP() << server_->Problem();
+        XvfbTest::SetUp();
+        if (IsSkipped()) return;
         Headless::HeadlessMedia::Reset();
         settings = WindowTestSettings(dir);
         CacheTour();
@@ -101,15 +96,7 @@ protected:
 
     std::unique_ptr<App::WindowedPlayer> Open(bool realVideo) {
         if (realVideo) {
-#ifdef LUMO_HAVE_MPV
-            Media::MediaBackends::SetVideoFactory([] {
-                return std::make_unique<Mpv::MpvVideoBackend>(
-                    Mpv::MpvOptions{.output = Mpv::MpvOutput::OpenGL,
-                                    .audioOutput = "null",
-                                    .gl = {.lookup = &SdlGl::Window::LookUpGlFunction},
-                                    .wakeup = &SdlGl::Window::Wake});
-            });
-#endif
+            UseMpvInTheWindow();
         }
         std::string error;
         auto player = App::WindowedPlayer::Open(settings, {.installMediaBackends = false}, error);
@@ -140,7 +127,6 @@ protected:
         return y > 180 ? y - 360 : y;
     }
 
-    static inline SdlGl::Testing::XvfbServer* server_ = nullptr;
     TempDir dir;
     Log::LogCapture log;
     App::PlayerSettings settings;

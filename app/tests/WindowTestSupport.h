@@ -3,11 +3,21 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "app/PlayerSettings.h"
 #include "platform/media/Texture.h"
+#include <gtest/gtest.h>
+
+#include "platform/backends/sdl_gl/Window.h"
+#include "platform/backends/sdl_gl/testing/XvfbServer.h"
+#include "platform/media/MediaBackends.h"
 #include "platform/testing/TempDir.h"
+
+#ifdef LUMO_HAVE_MPV
+#include "platform/backends/mpv/MpvVideoBackend.h"
+#endif
 
 namespace Lumo::Testing {
 
@@ -29,6 +39,36 @@ inline App::PlayerSettings WindowTestSettings(const TempDir& dir) {
     settings.vsync = false;
     return settings;
 }
+
+// Videos of the window tests play through libmpv drawing into the window's GL context, with no
+// sound device; a build without libmpv keeps the headless video backend.
+inline void UseMpvInTheWindow() {
+#ifdef LUMO_HAVE_MPV
+    Media::MediaBackends::SetVideoFactory([] {
+        return std::make_unique<Mpv::MpvVideoBackend>(Mpv::MpvOptions{.output = Mpv::MpvOutput::OpenGL,
+                                                                      .audioOutput = "null",
+                                                                      .gl = {.lookup = &SdlGl::Window::LookUpGlFunction},
+                                                                      .wakeup = &SdlGl::Window::Wake});
+    });
+#endif
+}
+
+// A suite of window tests on one private X server; a test is skipped, with the reason, when the
+// server cannot start. A fixture's own SetUp calls this one first and returns when skipped.
+class XvfbTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        if (!server_->Running())
+            GTEST_SKIP() << server_->Problem();
+    }
+
+    static inline SdlGl::Testing::XvfbServer* server_ = nullptr;
+};
 
 struct Rgb {
     int r = 0, g = 0, b = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/media/AudioSource.h"
 #include "platform/media/MediaBackends.h"
 #include "platform/scene/Engine.h"
 
@@ -69,8 +70,8 @@ void VideoPlayer::Prepare() {
     backend_->Open(location, packed);
     backend_->SetLooping(isLooping);
     appliedLooping_ = isLooping;
-    for (const auto& [track, volume] : trackVolumes_) backend_->SetAudioTrackVolume(track, volume);
     state_ = State::Preparing;
+    ApplyTrackVolumes(true);
     loadedKey_ = key;
 }
 
@@ -157,13 +158,74 @@ std::uint64_t VideoPlayer::frame() const {
 void VideoPlayer::SetDirectAudioVolume(std::uint16_t track, float volume) {
     volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     trackVolumes_[track] = volume;
-    if (backend_ && state_ != State::Idle)
-        backend_->SetAudioTrackVolume(track, volume);
+    ApplyTrackVolumes(false);
 }
 
 float VideoPlayer::GetDirectAudioVolume(std::uint16_t track) const {
     auto it = trackVolumes_.find(track);
     return it == trackVolumes_.end() ? 1.0f : it->second;
+}
+
+void VideoPlayer::EnableAudioTrack(std::uint16_t track, bool enabled) {
+    trackEnabled_[track] = enabled;
+    ApplyTrackVolumes(false);
+}
+
+bool VideoPlayer::IsAudioTrackEnabled(std::uint16_t track) const {
+    auto it = trackEnabled_.find(track);
+    return it == trackEnabled_.end() || it->second;
+}
+
+void VideoPlayer::SetTargetAudioSource(std::uint16_t track, AudioSource* target) {
+    if (target)
+        trackTargets_[track] = Ref<AudioSource>(target);
+    else
+        trackTargets_.erase(track);
+    ApplyTrackVolumes(false);
+}
+
+AudioSource* VideoPlayer::GetTargetAudioSource(std::uint16_t track) const {
+    auto it = trackTargets_.find(track);
+    return it == trackTargets_.end() ? nullptr : it->second.Get();
+}
+
+float VideoPlayer::EffectiveAudioTrackVolume(std::uint16_t track) const {
+    if (!IsAudioTrackEnabled(track))
+        return 0;
+    switch (audioOutputMode) {
+        case VideoAudioOutputMode::None:
+            return 0;
+        case VideoAudioOutputMode::Direct:
+            return GetDirectAudioVolume(track);
+        case VideoAudioOutputMode::AudioSource: {
+            const AudioSource* target = GetTargetAudioSource(track);
+            if (!target || !target->IsActiveAndEnabled())
+                return 0;
+            return std::isnan(target->volume) ? 0.0f : std::clamp(target->volume, 0.0f, 1.0f);
+        }
+    }
+    return 0;
+}
+
+void VideoPlayer::ApplyTrackVolumes(bool force) {
+    if (!backend_ || state_ == State::Idle)
+        return;
+    // Tracks nobody configured keep the backend's own volume, as long as the sound goes out
+    // directly; in the other modes track 0 (the one every backend plays) is always set.
+    std::map<std::uint16_t, float> wanted;
+    for (const auto& entry : trackVolumes_) wanted[entry.first] = 0;
+    for (const auto& entry : trackEnabled_) wanted[entry.first] = 0;
+    for (const auto& entry : trackTargets_) wanted[entry.first] = 0;
+    if (audioOutputMode != VideoAudioOutputMode::Direct)
+        wanted[0] = 0;
+    for (auto& [track, volume] : wanted) {
+        volume = EffectiveAudioTrackVolume(track);
+        auto applied = appliedVolumes_.find(track);
+        if (!force && applied != appliedVolumes_.end() && applied->second == volume)
+            continue;
+        backend_->SetAudioTrackVolume(track, volume);
+        appliedVolumes_[track] = volume;
+    }
 }
 
 void VideoPlayer::ReleaseTargetTexture() {
@@ -190,6 +252,8 @@ void VideoPlayer::Start() {
 
 void VideoPlayer::Update() {
     if (backend_ && state_ != State::Idle) {
+        // A routed source's volume may have changed, or the source may have gone.
+        ApplyTrackVolumes(false);
         if (isLooping != appliedLooping_) {
             backend_->SetLooping(isLooping);
             appliedLooping_ = isLooping;

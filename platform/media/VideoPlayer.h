@@ -13,6 +13,11 @@
 // Every notification is raised on the main thread from the component's Update. Changing the url
 // or the clip takes effect at the next Prepare or Play, which then loads the new source.
 //
+// The video's own sound goes out as audioOutputMode says: not at all, directly at the volumes
+// of SetDirectAudioVolume, or through audio sources, where track n is heard at the volume of
+// the AudioSource routed to it while that source is active and enabled (and not at all
+// without one). A disabled track is silent in every mode.
+//
 // The decoding is done by a backend from MediaBackends; this component holds the state.
 #pragma once
 
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/core/Ref.h"
 #include "platform/media/Texture.h"
 #include "platform/media/VideoBackend.h"
 #include "platform/media/VideoClip.h"
@@ -31,6 +37,9 @@
 namespace Lumo::Media {
 
 enum class VideoSource { Url, VideoClip };
+enum class VideoAudioOutputMode { None, Direct, AudioSource };
+
+class AudioSource;
 
 class VideoPlayer : public Component {
 public:
@@ -68,6 +77,17 @@ public:
     void SetDirectAudioVolume(std::uint16_t track, float volume);
     float GetDirectAudioVolume(std::uint16_t track) const;
 
+    VideoAudioOutputMode audioOutputMode = VideoAudioOutputMode::Direct;
+    // Tracks are enabled until disabled.
+    void EnableAudioTrack(std::uint16_t track, bool enabled);
+    bool IsAudioTrackEnabled(std::uint16_t track) const;
+    // Routes a track to an audio source (null: to none); used in the AudioSource mode.
+    void SetTargetAudioSource(std::uint16_t track, AudioSource* target);
+    AudioSource* GetTargetAudioSource(std::uint16_t track) const;
+    // The volume the track is played at now, after the output mode, the enabled flags and the
+    // routing.
+    float EffectiveAudioTrackVolume(std::uint16_t track) const;
+
     // Frees the texture's pixels; the next rendered frame makes them again.
     void ReleaseTargetTexture();
     // Called by the window after it showed a frame with this player's picture.
@@ -99,6 +119,9 @@ private:
     void Queue(Notice::Kind kind, std::string message = {});
     void Handle(const Notice& notice);
     void RenderFrame();
+    // Hands the backend every track volume that changed since it was last told (all of them
+    // with `force`, as after opening a source).
+    void ApplyTrackVolumes(bool force);
 
     std::unique_ptr<VideoBackend> backend_;
     State state_ = State::Idle;
@@ -112,6 +135,9 @@ private:
     std::vector<Notice> pending_;
     std::uint64_t generation_ = 0;
     std::map<std::uint16_t, float> trackVolumes_;
+    std::map<std::uint16_t, bool> trackEnabled_;
+    std::map<std::uint16_t, Ref<AudioSource>> trackTargets_;
+    std::map<std::uint16_t, float> appliedVolumes_;
     ListenerToken renderToken_ = 0;
     bool renderSubscribed_ = false;
 };

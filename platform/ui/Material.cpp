@@ -25,6 +25,14 @@ const std::string* NameOf(int id) {
     return &names[static_cast<size_t>(id - 1)];
 }
 
+// The name of an id that is written to, with a warning for one that was never issued.
+const std::string* KnownNameOf(int id) {
+    const std::string* propertyName = NameOf(id);
+    if (!propertyName)
+        Log::Warning("Material property id " + std::to_string(id) + " is unknown");
+    return propertyName;
+}
+
 }  // namespace
 
 int Material::PropertyToID(const std::string& propertyName) {
@@ -51,12 +59,28 @@ Color Material::GetColor(const std::string& propertyName) const {
 }
 
 void Material::SetColor(int id, Color value) {
+    if (const std::string* propertyName = KnownNameOf(id))
+        colors[*propertyName] = value;
+}
+
+bool Material::HasTexture(int id) const {
     const std::string* propertyName = NameOf(id);
-    if (!propertyName) {
-        Log::Warning("Material property id " + std::to_string(id) + " is unknown");
-        return;
-    }
-    colors[*propertyName] = value;
+    return propertyName && HasTexture(*propertyName);
+}
+
+std::shared_ptr<Media::Texture> Material::GetTexture(int id) const {
+    const std::string* propertyName = NameOf(id);
+    return propertyName ? GetTexture(*propertyName) : nullptr;
+}
+
+std::shared_ptr<Media::Texture> Material::GetTexture(const std::string& propertyName) const {
+    auto it = textures.find(propertyName);
+    return it == textures.end() ? nullptr : it->second;
+}
+
+void Material::SetTexture(int id, std::shared_ptr<Media::Texture> value) {
+    if (const std::string* propertyName = KnownNameOf(id))
+        textures[*propertyName] = std::move(value);
 }
 
 }  // namespace Lumo::UI

@@ -1,6 +1,9 @@
 #include "platform/xr/VRLayer.h"
 
+#include <algorithm>
+
 #include "platform/core/Time.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/xr/FlatVRLayer.h"
 
 namespace Lumo::XR {
@@ -18,18 +21,36 @@ void VRLayer::SetCurrent(VRLayer* layer) {
     gCurrent = layer;
 }
 
+void VRLayer::SetCameraEyes(const SceneObject& camera, StereoEyes eyes) {
+    std::erase_if(cameraEyes_, [](const CameraEyes& entry) { return !entry.camera; });
+    for (CameraEyes& entry : cameraEyes_) {
+        if (entry.camera.Get() == &camera) {
+            entry.eyes = eyes;
+            return;
+        }
+    }
+    cameraEyes_.push_back({Ref<const SceneObject>(&camera), eyes});
+}
+
+StereoEyes VRLayer::cameraEyes(const SceneObject& camera) const {
+    for (const CameraEyes& entry : cameraEyes_) {
+        if (entry.camera && entry.camera.Get() == &camera) return entry.eyes;
+    }
+    return StereoEyes::Both;
+}
+
 std::string FlatVRLayer::loadedDeviceName() const {
     // A request is in effect once a frame other than the one that made it has begun.
-    if (hasRequest_ && Lumo::Time().frameCount != requestFrame_)
-        return requested_;
-    return loaded_;
+    if (state_.hasRequest && Lumo::Time().frameCount != state_.requestFrame)
+        return state_.requested;
+    return state_.loaded;
 }
 
 void FlatVRLayer::LoadDeviceByName(const std::string& deviceName) {
-    loaded_ = loadedDeviceName();
-    requested_ = deviceName;
-    hasRequest_ = true;
-    requestFrame_ = Lumo::Time().frameCount;
+    state_.loaded = loadedDeviceName();
+    state_.requested = deviceName;
+    state_.hasRequest = true;
+    state_.requestFrame = Lumo::Time().frameCount;
 }
 
 }  // namespace Lumo::XR

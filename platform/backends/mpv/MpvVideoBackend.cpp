@@ -336,6 +336,12 @@ void MpvVideoBackend::SetAudioTrackVolume(std::uint16_t track, float volume) {
     mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
+float MpvVideoBackend::AudioVolume() const {
+    if (!mpv_)
+        return -1;
+    return static_cast<float>(GetDouble("volume", -100) / 100.0);
+}
+
 double MpvVideoBackend::Time() const {
     switch (phase_) {
         case Phase::Ready:

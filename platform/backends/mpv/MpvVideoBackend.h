@@ -112,6 +112,9 @@ public:
     // The video's picture size, known once prepared.
     int VideoWidth() const { return videoWidth_; }
     int VideoHeight() const { return videoHeight_; }
+    // The volume libmpv plays the sound at, 0 to 1, as it reports it (track 0 is the one it
+    // plays); -1 without a libmpv core.
+    float AudioVolume() const;
     // Frames libmpv dropped or decoded late since the source was opened.
     std::int64_t DroppedFrames() const;
 

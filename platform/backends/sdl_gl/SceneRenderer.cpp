@@ -57,19 +57,7 @@ bool SceneRenderer::Draw(const Engine& engine, int width, int height, bool onlyI
 
     Color tint = Color::White();
     Quaternion sphereRotation = Quaternion::Identity();
-    bool sphere = false;
-    for (const Media::VideoPlayer* player : engine.FindObjectsOfType<Media::VideoPlayer>()) {
-        if (!player->enabled())
-            continue;
-        const UI::Renderer* renderer = player->GetComponent<UI::Renderer>();
-        if (!renderer || !renderer->enabled())
-            continue;
-        if (renderer->sharedMaterial && renderer->sharedMaterial->HasProperty("_Color"))
-            tint = renderer->sharedMaterial->GetColor("_Color");
-        sphereRotation = player->gameObject().transform.Rotation();
-        sphere = sphere_->Update(*player);
-        break;
-    }
+    const bool sphere = UpdateSphere(engine, tint, sphereRotation);
     if (sphere) {
         Vector3 right, up, forward;
         view.RayBasis(right, up, forward);
@@ -135,6 +123,36 @@ bool SceneRenderer::Draw(const Engine& engine, int width, int height, bool onlyI
     ResetGlState();
     drawn_ = key;
     return true;
+}
+
+bool SceneRenderer::UpdateSphere(const Engine& engine, Color& tint, Quaternion& sphereRotation) {
+    for (const Media::VideoPlayer* player : engine.FindObjectsOfType<Media::VideoPlayer>()) {
+        if (!player->enabled())
+            continue;
+        const UI::Renderer* renderer = player->GetComponent<UI::Renderer>();
+        if (!renderer || !renderer->enabled())
+            continue;
+        if (renderer->sharedMaterial && renderer->sharedMaterial->HasProperty("_Color"))
+            tint = renderer->sharedMaterial->GetColor("_Color");
+        sphereRotation = player->gameObject().transform.Rotation();
+        return sphere_->Update(*player);
+    }
+    return false;
+}
+
+bool SceneRenderer::DrawSphere(const Engine& engine, const ViewProjection& view, int width, int height) {
+    Color tint = Color::White();
+    Quaternion sphereRotation = Quaternion::Identity();
+    const bool sphere = UpdateSphere(engine, tint, sphereRotation);
+    glViewport(0, 0, std::max(1, width), std::max(1, height));
+    if (sphere) {
+        sphere_->Draw(view, tint, sphereRotation);
+    } else {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    ResetGlState();
+    return sphere;
 }
 
 void SceneRenderer::ResetGlState() {

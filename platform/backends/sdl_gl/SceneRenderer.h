@@ -45,6 +45,10 @@ public:
     // expects it.
     bool Draw(const Engine& engine, int width, int height, bool onlyIfChanged = false);
 
+    // Draws only the video sphere through `view` into the framebuffer bound now, at that size
+    // (pixels): a headset draws each eye this way. False while there is no picture to show.
+    bool DrawSphere(const Engine& engine, const ViewProjection& view, int width, int height);
+
     // Video pictures drawn so far; a test waits for the first one before it looks.
     std::uint64_t videoFramesDrawn() const { return videoFramesDrawn_; }
     // Where the reticle was drawn in the last frame (pixels, origin bottom-left), if it was.
@@ -65,6 +69,9 @@ private:
 
     SceneRenderer() = default;
     static void ResetGlState();
+    // Takes the picture of the scene's video sphere (the first enabled player with a renderer)
+    // with its tint and rotation; false when there is none or it has no picture.
+    bool UpdateSphere(const Engine& engine, Color& tint, Quaternion& sphereRotation);
 
     SceneRendererOptions options_;
     std::optional<FrameKey> drawn_;

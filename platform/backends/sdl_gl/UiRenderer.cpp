@@ -12,6 +12,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
@@ -250,6 +251,8 @@ void UiRenderer::Walk(const SceneObject& object, const Corners& space, std::arra
                     continue;
                 if (const auto* image = dynamic_cast<const UI::Image*>(component.get())) {
                     DrawImage(*image, *rect, space, groups);
+                } else if (const auto* raw = dynamic_cast<const UI::RawImage*>(component.get())) {
+                    DrawRawImage(*raw, *rect, space, groups);
                 } else if (const auto* text = dynamic_cast<const UI::Text*>(component.get())) {
                     DrawLabel(text, text->text, static_cast<float>(text->fontSize), false, 0, 0,
                               static_cast<int>(text->alignment), true, text->color, *rect, space, groups);
@@ -340,6 +343,28 @@ void UiRenderer::DrawImage(const UI::Image& image, const UI::RectTransform& rect
     if (fill <= 0)
         return;
     Submit(space.Clip(rect, s0, t0, s1, t1), uv, Mode::Picture, color, fill, *texture);
+}
+
+void UiRenderer::DrawRawImage(const UI::RawImage& image, const UI::RectTransform& rect, const Corners& space,
+                              float alpha) {
+    Color color = image.color;
+    color.a *= alpha;
+    if (color.a <= 0)
+        return;
+    const GlTexture* texture = white_.get();
+    float uv[4] = {0, 1, 1, 0};  // left, bottom, right, top in texture coordinates
+    const std::shared_ptr<Media::Texture> picture = image.mainTexture();
+    if (picture && picture->width > 0 && picture->height > 0) {
+        if (GlTexture* t = SpriteTextureFor(picture)) {
+            texture = t;
+            // uvRect counts from the bottom; the texture's rows run from the top.
+            uv[0] = image.uvRect.x;
+            uv[2] = image.uvRect.x + image.uvRect.width;
+            uv[1] = 1 - image.uvRect.y;
+            uv[3] = 1 - (image.uvRect.y + image.uvRect.height);
+        }
+    }
+    Submit(space.Clip(rect), uv, Mode::Picture, color, 1, *texture);
 }
 
 void UiRenderer::DrawLabel(const void* owner, const std::string& text, float fontSize, bool autoSize,

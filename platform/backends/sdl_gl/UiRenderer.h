@@ -4,7 +4,8 @@
 // canvas covers the window, one canvas unit being scaleFactor pixels. Elements are drawn in
 // hierarchy order, later siblings on top. An image shows its sprite (or a plain rectangle),
 // tinted by its colour; a Filled image shows the fraction fillAmount of a full turn,
-// clockwise from the top, as the dwell rings do. Labels are laid out with the Font and drawn
+// clockwise from the top, as the dwell rings do. A raw image shows the part uvRect of its
+// texture (or of its material's main texture) stretched over its rectangle. Labels are laid out with the Font and drawn
 // in their colour; rich-text labels show their text without the markup. Everything is faded by
 // the alpha of the canvas groups above it. Textures of sprites and rasterized labels are kept
 // between frames and dropped when their element was not drawn in a frame.
@@ -38,6 +39,7 @@ struct Texture;
 namespace Lumo::UI {
 class Canvas;
 class Image;
+class RawImage;
 class RectTransform;
 }  // namespace Lumo::UI
 
@@ -100,6 +102,8 @@ private:
     void Walk(const SceneObject& object, const Corners& space, std::array<float, 4> clipRect);
     void DrawCaret(const SceneObject& fieldObject, const Corners& space, float alpha);
     void DrawImage(const UI::Image& image, const UI::RectTransform& rect, const Corners& space, float alpha);
+    void DrawRawImage(const UI::RawImage& image, const UI::RectTransform& rect, const Corners& space,
+                      float alpha);
     void DrawLabel(const void* owner, const std::string& text, float fontSize, bool autoSize, float minSize,
                    float maxSize, int alignment, bool wrap, Color color, const UI::RectTransform& rect,
                    const Corners& space, float alpha);

@@ -6,7 +6,9 @@
 
 #include "platform/media/Texture.h"
 #include "platform/media/VideoPlayer.h"
+#include "platform/ui/Material.h"
 #include "platform/ui/Ray.h"
+#include "platform/ui/Renderer.h"
 
 namespace Lumo::SdlGl {
 
@@ -86,9 +88,16 @@ VideoSphereRenderer::~VideoSphereRenderer() {
         glDeleteBuffers(1, &indexBuffer_);
 }
 
+const Media::Texture* VideoSphereRenderer::PictureOf(const Media::VideoPlayer& player) {
+    if (const UI::Renderer* renderer = player.GetComponent<UI::Renderer>();
+        renderer && renderer->sharedMaterial && renderer->sharedMaterial->HasTexture(UI::Material::kMainTextureName))
+        return renderer->sharedMaterial->GetTexture(UI::Material::kMainTextureName).get();
+    return player.targetTexture.get();
+}
+
 bool VideoSphereRenderer::Update(const Media::VideoPlayer& player) {
     picture_ = {};
-    const Media::Texture* picture = player.targetTexture.get();
+    const Media::Texture* picture = PictureOf(player);
     if (!picture)
         return false;
     if (const Media::GpuPicture* gpu = picture->gpu.get(); gpu && gpu->glTexture != 0) {
@@ -102,8 +111,11 @@ bool VideoSphereRenderer::Update(const Media::VideoPlayer& player) {
         hasUpload_ = false;
         return false;
     }
-    const UploadKey key{picture,         picture->rgba.data(), picture->width,
-                        picture->height, player.frame(),       player.time()};
+    // The video's own texture changes with its frames; any other picture is still until its
+    // pixels are replaced.
+    const bool video = picture == player.targetTexture.get();
+    const UploadKey key{picture,         picture->rgba.data(),           picture->width,
+                        picture->height, video ? player.frame() : 0, video ? player.time() : -1};
     if (!hasUpload_ || !(key == uploaded_)) {
         texture_->Upload(picture->width, picture->height, 4, picture->rgba.data());
         uploaded_ = key;

@@ -1,5 +1,10 @@
 // VideoSphereRenderer: draws a 360 video as the sphere around the viewer, seen from inside.
 //
+// The sphere shows its material's main texture ("_MainTex" of the material of the Renderer on
+// the video player's object): the scene puts the player's target texture there, and a still
+// picture put there instead (the home menu's) is shown in its place. A material without that
+// property shows the player's target texture.
+//
 // The picture is equirectangular: its centre (u = 0.5) lies straight ahead along the sphere's
 // +z axis, u grows towards +x (to the viewer's right), the top row is straight up. The sphere
 // is a fine grid of triangles (SphereMesh) whose vertices carry their place in the picture,
@@ -41,7 +46,7 @@ public:
     VideoSphereRenderer(const VideoSphereRenderer&) = delete;
     VideoSphereRenderer& operator=(const VideoSphereRenderer&) = delete;
 
-    // Takes the player's current picture; false while it has none (a released or missing
+    // Takes the sphere's current picture; false while it has none (a released or missing
     // texture shows nothing rather than an old picture).
     bool Update(const Media::VideoPlayer& player);
     PictureKey picture() const { return picture_; }
@@ -63,6 +68,7 @@ private:
     };
 
     VideoSphereRenderer() = default;
+    static const Media::Texture* PictureOf(const Media::VideoPlayer& player);
 
     std::unique_ptr<GlProgram> program_;
     std::unique_ptr<GlTexture> texture_;

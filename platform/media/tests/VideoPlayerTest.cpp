@@ -6,6 +6,7 @@
 
 #include "platform/backends/headless/HeadlessMedia.h"
 #include "platform/core/Time.h"
+#include "platform/media/AudioSource.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/scene/Engine.h"
 #include "platform/testing/TempDir.h"
@@ -400,6 +401,75 @@ TEST_F(VideoPlayerTest, TheTargetTextureIsMadeAgainAfterItIsReleased) {
     player.ReleaseTargetTexture();
     engine.RunFrames(2);
     EXPECT_TRUE(player.targetTexture->rgba.empty());
+}
+
+}  // namespace
+}  // namespace Lumo::Media
+
+namespace Lumo::Media {
+namespace {
+
+// The video's sound routed to audio sources: each mode, a disabled track, a source that is
+// switched off, changes its volume or goes away.
+class VideoAudioRoutingTest : public ::testing::Test {
+protected:
+    VideoAudioRoutingTest() { HeadlessMedia::Reset(); }
+    ~VideoAudioRoutingTest() override { HeadlessMedia::Reset(); }
+
+    AudioSource& MakeSource(const char* name, float volume) {
+        auto& source = engine.CreateObject(name, &player.gameObject()).AddComponent<AudioSource>();
+        source.volume = volume;
+        return source;
+    }
+
+    Engine engine{std::make_unique<VirtualClock>(kStep)};
+    VideoPlayer& player = engine.CreateObject("video").AddComponent<VideoPlayer>();
+};
+
+TEST_F(VideoAudioRoutingTest, EachModeDecidesWhatATrackIsHeardAt) {
+    AudioSource& track0 = MakeSource("audioSource 0", 0.4f);
+    player.SetDirectAudioVolume(0, 0.7f);
+    player.SetTargetAudioSource(0, &track0);
+
+    player.audioOutputMode = VideoAudioOutputMode::Direct;
+    EXPECT_FLOAT_EQ(player.EffectiveAudioTrackVolume(0), 0.7f);
+    player.audioOutputMode = VideoAudioOutputMode::AudioSource;
+    EXPECT_FLOAT_EQ(player.EffectiveAudioTrackVolume(0), 0.4f);
+    // A track without a source of its own is not heard through sources.
+    EXPECT_FLOAT_EQ(player.EffectiveAudioTrackVolume(1), 0.0f);
+    player.audioOutputMode = VideoAudioOutputMode::None;
+    EXPECT_FLOAT_EQ(player.EffectiveAudioTrackVolume(0), 0.0f);
+
+    player.audioOutputMode = VideoAudioOutputMode::AudioSource;
+    player.EnableAudioTrack(0, false);
+    EXPECT_FALSE(player.IsAudioTrackEnabled(0));
+    EXPECT_FLOAT_EQ(player.EffectiveAudioTrackVolume(0), 0.0f);
+    player.EnableAudioTrack(0, true);
+    EXPECT_FLOAT_EQ(player.EffectiveAudioTrackVolume(0), 0.4f);
+}
+
+TEST_F(VideoAudioRoutingTest, ARoutedSourceThatIsSwitchedOffOrDestroyedSilencesItsTrack) {
+    AudioSource& track0 = MakeSource("audioSource 0", 0.5f);
+    AudioSource& track1 = MakeSource("audioSource 1", 0.25f);
+    player.audioOutputMode = VideoAudioOutputMode::AudioSource;
+    player.SetTargetAudioSource(0, &track0);
+    player.SetTargetAudioSource(1, &track1);
+    engine.Frame();
+
+    track0.volume = 0.9f;
+    EXPECT_FLOAT_EQ(player.EffectiveAudioTrackVolume(0), 0.9f);
+    track0.SetEnabled(false);
+    EXPECT_FLOAT_EQ(player.EffectiveAudioTrackVolume(0), 0.0f);
+    track0.SetEnabled(true);
+
+    track1.gameObject().Destroy();
+    engine.Frame();
+    EXPECT_EQ(player.GetTargetAudioSource(1), nullptr);
+    EXPECT_FLOAT_EQ(player.EffectiveAudioTrackVolume(1), 0.0f);
+    EXPECT_FLOAT_EQ(player.EffectiveAudioTrackVolume(0), 0.9f);
+
+    player.SetTargetAudioSource(0, nullptr);
+    EXPECT_FLOAT_EQ(player.EffectiveAudioTrackVolume(0), 0.0f);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#include "menus/LikesListPagingController.h"
+
+#include "menus/ExperienceCards.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Scrollbar.h"
+
+namespace Lumo::UI::Controllers {
+
+CardPagingParts LikesListPagingController::Parts() const {
+    return {.listParent = LikesListParent.Get(),
+            .inactiveParent = InactiveLikesParent.Get(),
+            .emptyCard = EmptyLikeCard.Get(),
+            .pagingButtonsParent = PagingButtonsParent.Get(),
+            .pagingButtonTemplate = &PagingButtonPrefab,
+            .pagingButtonTextHolderName = PagingButtonTextHolderName,
+            .scrollbar = Scrollbar.Get(),
+            .cardsPerPage = CardsPerPage,
+            .keepLastChildLast = true};
+}
+
+void LikesListPagingController::Awake() {
+    if (!LikesListParent) {
+        Log::Warning(kNoListParentWarning);
+        return;
+    }
+    const auto cards = SortedCardsUnder<LikesListElement>(
+        *LikesListParent, [](const LikesListElement& a, const LikesListElement& b) {
+            return DisplayNameLess(a.ExperienceDisplayName, b.ExperienceDisplayName);
+        });
+    elements_.assign(cards.begin(), cards.end());
+    Ref<LikesListPagingController> self(this);
+    paging_.Build(Parts(), ObjectsOf(cards), [self](int page) {
+        if (self)
+            self->ShowPage(page, false);
+    });
+    ShowPage(0, false);
+}
+
+void LikesListPagingController::OnEnable() { ShowPage(0, false); }
+
+void LikesListPagingController::ShowPage(int pageNumber, bool StartCountingFromOne) {
+    shownPage_ = paging_.ShowPage(Parts(), pageNumber, StartCountingFromOne);
+}
+
+}  // namespace Lumo::UI::Controllers
