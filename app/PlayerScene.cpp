@@ -353,6 +353,8 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     scene.main = &main;
     scene.behaviours = BuildPlayerBehaviours(engine, settings, video, media, main);
 
+    scene.docks = BuildExperienceDocks(engine, settings, camera, canvas);
+
     scene.homeMenu = BuildHomeMenu(engine, {.cameraRig = &rig,
                                             .camera = &camera,
                                             .playerCanvas = &canvas,

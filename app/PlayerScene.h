@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/HomeMenu.h"
+#include "app/ExperienceDocks.h"
 #include "app/PlayerBehaviours.h"
 #include "app/PlayerControlBar.h"
 #include "app/PlayerLanguages.h"
@@ -70,6 +71,8 @@ struct PlayerScene {
     PlayerHeadset headset;
     // The home menu with its lists, opened from the player canvas and the H key.
     HomeMenu homeMenu;
+    // The row of experience buttons, when the settings ask for one.
+    ExperienceDocks docks;
 };
 
 inline constexpr const char* kPlayerSceneName = "Player";

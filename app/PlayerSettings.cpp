@@ -191,6 +191,8 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Get("analytics", "sampleInterval", s.analyticsSampleInterval);
     r.Get("analytics", "startSessionOnLaunch", s.analyticsStartSessionOnLaunch);
     r.Get("status", "shouldDisplayOnlyErrorText", s.shouldDisplayOnlyErrorText);
+    r.Get("menus", "experienceButtons", s.experienceButtons);
+    r.Get("menus", "experienceButtonsFromSavedPick", s.experienceButtonsFromSavedPick);
     r.Get("engine", "frameRate", s.frameRate);
     r.Get("window", "width", s.windowWidth);
     r.Get("window", "height", s.windowHeight);

@@ -98,6 +98,12 @@ struct PlayerSettings {
     float reticleDistanceWithoutHit = 10;
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+    // [menus] the row of experience buttons (app/ExperienceDocks.h): "none", "dock", "plainDock",
+    // "carousel", "flatCarousel" or "reverseCarousel"; the dock reads the newer saved pick
+    // (main experience, icons, display names) with experienceButtonsFromSavedPick
+    std::string experienceButtons = "none";
+    bool experienceButtonsFromSavedPick = false;
+
     // [controls] the control bar
     float controlBarHideDelay = 3;  // real seconds without mouse motion before the bar hides
 

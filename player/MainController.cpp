@@ -10,6 +10,7 @@
 #include "platform/io/Application.h"
 #include "platform/io/Preferences.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputModules.h"
@@ -147,6 +148,12 @@ bool ClickIsForTheUi(UI::EventSystem& events) {
     if (Input::cursorLockState() == CursorLockMode::Locked) return false;
     UI::PointerEventData data;
     data.position = Input::mousePosition();
+    // With the ray through the cursor the raycasters that serve only viewer pointers (the
+    // canvases while VR is on) answer too, as they do for the mouse's own click.
+    if (const UI::Camera* camera = UI::Camera::main()) {
+        data.hasWorldRay = true;
+        data.worldRay = camera->ScreenPointToRay(data.position);
+    }
     std::vector<UI::RaycastResult> hits;
     events.RaycastAll(data, hits);
     return !hits.empty() && hits.front().isValid();

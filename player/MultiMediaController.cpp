@@ -13,6 +13,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Material.h"
 #include "platform/ui/Text.h"
+#include "menus/docks/ExperienceButtonsController.h"
 #include "player/BaseMusicPlayer.h"
 #include "player/AccompanimentManager.h"
 #include "player/MainController.h"
@@ -216,6 +217,7 @@ Routine MultiMediaController::SetChange(std::uint64_t generation, std::shared_pt
     if (vDimmer) vDimmer->SetDimLevel(VideoDimLevel::black);
 
     // 5. Waiting step, first pass.
+    if (Player::ExperienceButtonsController* row = Player::ExperienceButtonsController::instance()) row->UpdateView();
     for (VideoSet& each : experience->videoSets) each.DeactivateSet();
     TuroOffUI();
     UpdateSeasonSwitch(*set);
