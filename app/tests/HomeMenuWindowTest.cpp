@@ -53,17 +53,12 @@ std::string Show(Rgb c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
-class HomeMenuWindowTest : public ::testing::Test {
+class HomeMenuWindowTest : public XvfbTest {
 protected:
-    static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
 
     void SetUp() override {
-        if (!server_->Running())
-            GTEST_SKIP() << server_->Problem();
+        XvfbTest::SetUp();
+        if (IsSkipped()) return;
         std::string error;
         host = SceneWindow::Open(kWidth, kHeight, error);
         ASSERT_TRUE(host) << error;
@@ -169,7 +164,6 @@ protected:
         }
     }
 
-    static SdlGl::Testing::XvfbServer* server_;
     std::unique_ptr<SceneWindow> host;
     SceneObject* rig = nullptr;
     SceneObject* camera = nullptr;
@@ -178,7 +172,6 @@ protected:
     std::map<std::string, Rgb> colours;
 };
 
-SdlGl::Testing::XvfbServer* HomeMenuWindowTest::server_ = nullptr;
 
 TEST_F(HomeMenuWindowTest, APageOfCardsOverTheStillPictureAndBackToTheVideo) {
     const Rgb green{20, 200, 40};

@@ -38,17 +38,12 @@ struct ScreenRect {
     float left = 0, bottom = 0, right = 0, top = 0;
 };
 
-class PlayerInterestsWindowTest : public ::testing::Test {
+class PlayerInterestsWindowTest : public XvfbTest {
 protected:
-    static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
 
     void SetUp() override {
-        if (!server_->Running())
-            GTEST_SKIP() << server_->Problem();
+        XvfbTest::SetUp();
+        if (IsSkipped()) return;
         Headless::HeadlessMedia::Reset();
         settings = WindowTestSettings(dir);
         settings.uiTurnOnDelayTime = 0;
@@ -140,7 +135,6 @@ protected:
         return light;
     }
 
-    static inline SdlGl::Testing::XvfbServer* server_ = nullptr;
     TempDir dir;
     Log::LogCapture log;
     App::PlayerSettings settings;

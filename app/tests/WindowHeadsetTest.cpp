@@ -26,16 +26,12 @@
 namespace Lumo::Testing {
 namespace {
 
-class WindowHeadsetTest : public ::testing::Test {
+class WindowHeadsetTest : public XvfbTest {
 protected:
-    static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
 
     void SetUp() override {
-        if (!server_->Running()) GTEST_SKIP() << server_->Problem();
+        XvfbTest::SetUp();
+        if (IsSkipped()) return;
         Headless::HeadlessMedia::Reset();
         settings = WindowTestSettings(dir);
         Experience tour("Tour");
@@ -67,7 +63,6 @@ protected:
         IO::Application::Reset();
     }
 
-    static inline SdlGl::Testing::XvfbServer* server_ = nullptr;
     TempDir dir;
     App::PlayerSettings settings;
     std::optional<std::string> oldRuntime_;
