@@ -11,6 +11,7 @@
 #include "app/ToolScene.h"
 #include "app/WindowRun.h"
 #include "app/tests/WindowTestSupport.h"
+#include "platform/ui/Image.h"
 #include "content/Experience.h"
 #include "delivery/CacheUtils.h"
 #include "platform/backends/headless/HeadlessMedia.h"
@@ -173,8 +174,11 @@ TEST_F(ToolWindowTest, TheVideoPinsMenuSetListAndFileBrowserAreDrawn) {
 #endif
     auto window = Open();
     ASSERT_TRUE(window);
+    // The tool holds the video still once it shows; the bar's mark follows within its refresh.
     ASSERT_TRUE(WaitFor(*window, [&] {
-        return window->renderer().videoFramesDrawn() > 0 && scene.pins && scene.pins->Views().size() == 1;
+        return window->renderer().videoFramesDrawn() > 0 && scene.pins && scene.pins->Views().size() == 1 &&
+               scene.playback && scene.playback->playPauseImage &&
+               scene.playback->playPauseImage->sprite == scene.playback->playSprite;
     }));
 
     const Media::Texture video = Shoot(*window, "video");
