@@ -1,5 +1,7 @@
 #include "app/DeliveryServices.h"
 
+#include "delivery/AssetsCacheController.h"
+#include "delivery/CacheNamingUpdater.h"
 #include "delivery/FileDownloadManager.h"
 #include "delivery/NetworkWatcher.h"
 
@@ -25,6 +27,19 @@ NetworkWatcher* AddDeliveryServices(Engine& engine, const PlayerSettings& settin
     watch.notAvailableWatchTime = settings.notAvailableWatchTime;
     watcher.SetActive(true);
     return &watch;
+}
+
+void AddAssetSources(Engine& engine, const PlayerSettings& settings) {
+    SceneObject& assets = engine.CreateObject("AssetsCacheController");
+    assets.SetActive(false);
+    auto& assetSources = assets.AddComponent<Cache::AssetsCacheController>();
+    assetSources.applicationIdentifier = settings.applicationIdentifier;
+    assetSources.expansionFilesDirectory = settings.expansionFilesDirectory;
+    assetSources.builtInResourcesPath = settings.builtInResourcesPath;
+    auto& naming = assets.AddComponent<Cache::CacheNamingUpdater>();
+    naming.oldBucketName = settings.oldBucketName;
+    naming.updateCacheNamingOnStart = settings.updateCacheNamingOnStart;
+    assets.SetActive(true);
 }
 
 }  // namespace Lumo::App

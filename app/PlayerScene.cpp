@@ -83,15 +83,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     // migration of an older cache layout. They live for the whole run.
     scene.networkWatcher = AddDeliveryServices(engine, settings);
 
-    SceneObject& assets = Prepare(engine, "AssetsCacheController");
-    auto& assetSources = assets.AddComponent<Cache::AssetsCacheController>();
-    assetSources.applicationIdentifier = settings.applicationIdentifier;
-    assetSources.expansionFilesDirectory = settings.expansionFilesDirectory;
-    assetSources.builtInResourcesPath = settings.builtInResourcesPath;
-    auto& naming = assets.AddComponent<Cache::CacheNamingUpdater>();
-    naming.oldBucketName = settings.oldBucketName;
-    naming.updateCacheNamingOnStart = settings.updateCacheNamingOnStart;
-    assets.SetActive(true);
+    AddAssetSources(engine, settings);
 
     SceneObject& rig = engine.CreateObject("CameraRig");
     SceneObject& camera = Prepare(engine, "Main Camera", &rig);

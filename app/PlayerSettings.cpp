@@ -193,6 +193,8 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Get("status", "shouldDisplayOnlyErrorText", s.shouldDisplayOnlyErrorText);
     r.Get("menus", "experienceButtons", s.experienceButtons);
     r.Get("menus", "experienceButtonsFromSavedPick", s.experienceButtonsFromSavedPick);
+    r.Get("startup", "preloadScreen", s.preloadScreen);
+    r.Get("startup", "preloadCountdown", s.preloadCountdown);
     r.Get("engine", "frameRate", s.frameRate);
     r.Get("window", "width", s.windowWidth);
     r.Get("window", "height", s.windowHeight);
@@ -268,6 +270,8 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
         range = "delivery.connectTimeOut and delivery.noDataTimeOut must be above 0";
     if (!(s.analyticsSampleInterval > 0))
         range = "analytics.sampleInterval must be above 0";
+    if (s.preloadCountdown < 0 || s.preloadCountdown > 60)
+        range = "startup.preloadCountdown must be between 0 and 60";
     // The name is joined to the persistent data folder, so it may not lead out of it.
     if (s.analyticsDatabaseName.empty() || s.analyticsDatabaseName.find_first_of("/\\") != std::string::npos ||
         s.analyticsDatabaseName == "." || s.analyticsDatabaseName == "..")

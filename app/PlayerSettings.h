@@ -78,6 +78,11 @@ struct PlayerSettings {
     // [status]
     bool shouldDisplayOnlyErrorText = true;
 
+    // [startup] a start-up screen that waits for the packed content and counts down before the
+    // player (app/PreloadScene.h); windowed runs only
+    bool preloadScreen = false;
+    int preloadCountdown = 3;  // seconds; 0: straight on once the content is there
+
     // [engine]
     double frameRate = 72;  // the headless run's virtual frame rate
 

@@ -11,6 +11,7 @@
 #include "app/HeatmapCommand.h"
 #include "app/MenuScene.h"
 #include "app/PlayerSettings.h"
+#include "app/PreloadScene.h"
 #include "app/WindowHeadset.h"
 #include "platform/core/Log.h"
 
@@ -90,6 +91,14 @@ int main(int argc, char** argv) {
         Lumo::App::WindowRunOptions windowOptions;
         windowOptions.screenshotPath = screenshot;
         windowOptions.tryHeadset = tryHeadset;
+        if (settings->preloadScreen) {
+            windowOptions.firstScene = Lumo::App::kPreloadSceneName;
+            windowOptions.registerScenes = [](Lumo::Engine& engine, const Lumo::App::PlayerSettings& s) {
+                engine.RegisterScene(Lumo::App::kPreloadSceneName, [s](Lumo::Engine& e) {
+                    Lumo::App::BuildPreloadScene(e, s, Lumo::App::kPlayerSceneName);
+                });
+            };
+        }
         if (quitAfter >= 0)
             windowOptions.quitAfter = quitAfter;
         const int code = Lumo::App::RunWindowed(*settings, windowOptions, error);
