@@ -29,11 +29,20 @@ function(lumo_add_test name)
   if(NOT LUMO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  # WINDOW: the tests open windows on a private X server with OpenGL and libmpv. In the sanitizer
+  # flavour their leak check is off: LeakSanitizer's tracer stops every thread at exit, and among
+  # the GL driver's and libmpv's threads it crashes now and then under load, failing a test that
+  # passed. Address and undefined-behaviour checks stay on.
+  cmake_parse_arguments(ARG "WINDOW" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lumo_testing GTest::gtest GTest::gmock GTest::gtest_main)
   lumo_apply_flags(${name})
   lumo_use_pch(${name} test)
   lumo_test_debug_info(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  if(ARG_WINDOW AND LUMO_SANITIZE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120
+                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  endif()
 endfunction()
