@@ -56,6 +56,9 @@ protected:
         store.Put("/probe.txt", "the content store answers");
         settings.experiencesOnlineFolder = store.Url("/experiences/");
         settings.networkWatcherFileUrl = store.Url("/probe.txt");
+        // One probe answers for the whole test: the store never goes away here, and a second
+        // probe on the fast virtual clock would only race the downloads under test.
+        settings.availableWatchTime = 3600;
         Player::LumoPlayList playlist("Harbour");
         for (const std::string name : {"Quay", "Lighthouse"}) {
             Experience e(name);
