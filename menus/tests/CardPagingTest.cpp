@@ -22,13 +22,13 @@ namespace {
 
 using Status = ExperiencesListElementStatus;
 
-struct CardSpec {
+struct CardRecord {
     std::string name;
     Status status = Status::Downloaded;
 };
 
-std::vector<CardSpec> Named(int count) {
-    std::vector<CardSpec> cards;
+std::vector<CardRecord> Named(int count) {
+    std::vector<CardRecord> cards;
     for (int i = 1; i <= count; ++i) cards.push_back({"C" + std::to_string(i)});
     return cards;
 }
@@ -61,13 +61,13 @@ protected:
         };
     }
 
-    ExperiencesListPagingController& Experiences(const std::vector<CardSpec>& cards, int perPage = 3) {
+    ExperiencesListPagingController& Experiences(const std::vector<CardRecord>& cards, int perPage = 3) {
         MakeParts();
-        for (const CardSpec& spec : cards) {
-            SceneObject& card = engine.CreateObject(spec.name, list);
+        for (const CardRecord& record : cards) {
+            SceneObject& card = engine.CreateObject(record.name, list);
             auto& element = card.AddComponent<ExperiencesListElement>();
-            element.ExperienceDisplayName = spec.name;
-            element.status = spec.status;
+            element.ExperienceDisplayName = record.name;
+            element.status = record.status;
         }
         // A child without a card is not paged.
         engine.CreateObject("Decoration", list);
