@@ -115,31 +115,9 @@ protected:
         return true;
     }
 
-    std::unique_ptr<App::WindowedPlayer> Open() {
-#ifdef LUMO_HAVE_MPV
-        Media::MediaBackends::SetVideoFactory([] {
-            return std::make_unique<Mpv::MpvVideoBackend>(
-                Mpv::MpvOptions{.output = Mpv::MpvOutput::OpenGL,
-                                .audioOutput = "null",
-                                .gl = {.lookup = &SdlGl::Window::LookUpGlFunction},
-                                .wakeup = &SdlGl::Window::Wake});
-        });
-#endif
-        std::string error;
-        auto player = App::WindowedPlayer::Open(settings, {.installMediaBackends = false}, error);
-        EXPECT_TRUE(player) << error;
-        return player;
-    }
+    std::unique_ptr<App::WindowedPlayer> Open() { return OpenPlayerWindow(settings); }
 
-    static bool WaitForSets(App::WindowedPlayer& player, int shown) {
-        for (int i = 0; i < 1800; ++i) {
-            if (!player.Frame()) return false;
-            if (player.setsShown() >= shown && player.scene().video->isPlaying() &&
-                player.renderer().videoFramesDrawn() > 0)
-                return true;
-        }
-        return false;
-    }
+    static bool WaitForSets(App::WindowedPlayer& player, int shown) { return WaitForSetsShown(player, shown); }
 
     static Media::Texture Capture(App::WindowedPlayer& player, const std::string& name) {
         // Let the panel fade in and the row settle.

@@ -125,9 +125,7 @@ protected:
     }
 
     static Media::Texture Capture(App::WindowedPlayer& window) {
-        window.CaptureNextFrame();
-        window.Frame();
-        return window.captured() ? *window.captured() : Media::Texture{};
+        return CaptureFrame(window);
     }
 
     // Where a line's download button is drawn, in window pixels from the top left.

@@ -48,10 +48,7 @@ protected:
         settings = WindowTestSettings(dir);
         settings.uiTurnOnDelayTime = 0;
         settings.interestsMode = "panel";
-        IO::Application::SetPersistentDataPath(settings.persistentDataPath);
-        const std::string tourPath =
-            Cache::CacheUtils::OnlineUrlToCachePath("http://store.test/experiences/Tour.lumo", false);
-        IO::Files::CreateDirectories(std::filesystem::path(tourPath).parent_path().string());
+        const std::string tourPath = CachedTourPath(settings);
         Experience tour("Tour");
         VideoSet set("Quay", "http://store.test/videos/quay.mp4");
         set.videoID = 1;

@@ -78,10 +78,7 @@ protected:
         VideoSet second("Green", kGreenUrl);
         second.videoID = 2;
         tour.videoSets = {first, second};
-        IO::Application::SetPersistentDataPath(settings.persistentDataPath);
-        const std::string tourPath =
-            Cache::CacheUtils::OnlineUrlToCachePath("http://store.test/experiences/Tour.lumo", false);
-        IO::Files::CreateDirectories(std::filesystem::path(tourPath).parent_path().string());
+        const std::string tourPath = CachedTourPath(settings);
         tour.SaveExperience(tourPath);
     }
 
@@ -100,29 +97,12 @@ protected:
         return true;
     }
 
-    std::unique_ptr<App::WindowedPlayer> Open() {
-        UseMpvInTheWindow();
-        std::string error;
-        auto player = App::WindowedPlayer::Open(settings, {.installMediaBackends = false}, error);
-        EXPECT_TRUE(player) << error;
-        return player;
-    }
+    std::unique_ptr<App::WindowedPlayer> Open() { return OpenPlayerWindow(settings); }
 
-    // Frames until `shown` sets have shown and the video plays with a picture drawn.
-    static bool WaitForSets(App::WindowedPlayer& player, int shown) {
-        for (int i = 0; i < 1800; ++i) {
-            if (!player.Frame()) return false;
-            if (player.setsShown() >= shown && player.scene().video->isPlaying() &&
-                player.renderer().videoFramesDrawn() > 0)
-                return true;
-        }
-        return false;
-    }
+    static bool WaitForSets(App::WindowedPlayer& player, int shown) { return WaitForSetsShown(player, shown); }
 
     static Media::Texture Capture(App::WindowedPlayer& player) {
-        player.CaptureNextFrame();
-        player.Frame();
-        return player.captured() ? *player.captured() : Media::Texture{};
+        return CaptureFrame(player);
     }
 
     // Which clip the screen shows at that point: 'r', 'g', 'b', or '?'.

@@ -38,10 +38,7 @@ TEST(WindowErrorTest, ATourThatCannotBeReadShowsItsErrorOnScreen) {
     App::PlayerSettings settings = WindowTestSettings(dir);
 
     // A cached tour cut off in the middle of its first set.
-    IO::Application::SetPersistentDataPath(settings.persistentDataPath);
-    const std::string tourPath =
-        Cache::CacheUtils::OnlineUrlToCachePath("http://store.test/experiences/Tour.lumo", false);
-    IO::Files::CreateDirectories(std::filesystem::path(tourPath).parent_path().string());
+    const std::string tourPath = CachedTourPath(settings);
     IO::Files::WriteAllText(tourPath, "{\"name\": \"Tour\", \"videoSets\": [{\"videoName\": \"First\", ");
 
     std::string error;

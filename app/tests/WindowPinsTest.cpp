@@ -80,13 +80,9 @@ protected:
         town.videoID = 2;
         town.gazableModels = {Pin(2, 1, -25)};
         tour.videoSets = {harbour, town};
-        IO::Application::SetPersistentDataPath(settings.persistentDataPath);
-        const std::string tourPath =
-            Cache::CacheUtils::OnlineUrlToCachePath("http://store.test/experiences/Tour.lumo", false);
-        IO::Files::CreateDirectories(std::filesystem::path(tourPath).parent_path().string());
+        const std::string tourPath = CachedTourPath(settings);
         tour.SaveExperience(tourPath);
-        clipPath = Cache::CacheUtils::OnlineUrlToCachePath(kClipUrl, false);
-        IO::Files::CreateDirectories(std::filesystem::path(clipPath).parent_path().string());
+        clipPath = CacheFileFor(settings, kClipUrl);
     }
 
     bool MakeClip() {
@@ -97,13 +93,7 @@ protected:
         return std::system(command.c_str()) == 0 && std::filesystem::file_size(clipPath) > 10;
     }
 
-    std::unique_ptr<App::WindowedPlayer> Open() {
-        UseMpvInTheWindow();
-        std::string error;
-        auto player = App::WindowedPlayer::Open(settings, {.installMediaBackends = false}, error);
-        EXPECT_TRUE(player) << error;
-        return player;
-    }
+    std::unique_ptr<App::WindowedPlayer> Open() { return OpenPlayerWindow(settings); }
 
     // Runs frames until a set has shown with its pins and a picture has been drawn.
     static bool WaitForSet(App::WindowedPlayer& player, int shown) {
@@ -144,9 +134,7 @@ protected:
     }
 
     static Media::Texture Capture(App::WindowedPlayer& player) {
-        player.CaptureNextFrame();
-        player.Frame();
-        return player.captured() ? *player.captured() : Media::Texture{};
+        return CaptureFrame(player);
     }
 
     // Presses and releases the left button at a point given in pixels from the lower left.

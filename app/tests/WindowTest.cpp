@@ -76,13 +76,9 @@ protected:
         VideoSet set("Gradient", kClipUrl);
         set.videoID = 1;
         tour.videoSets.push_back(set);
-        IO::Application::SetPersistentDataPath(settings.persistentDataPath);
-        const std::string tourPath =
-            Cache::CacheUtils::OnlineUrlToCachePath("http://store.test/experiences/Tour.lumo", false);
-        IO::Files::CreateDirectories(std::filesystem::path(tourPath).parent_path().string());
+        const std::string tourPath = CachedTourPath(settings);
         tour.SaveExperience(tourPath);
-        clipPath = Cache::CacheUtils::OnlineUrlToCachePath(kClipUrl, false);
-        IO::Files::CreateDirectories(std::filesystem::path(clipPath).parent_path().string());
+        clipPath = CacheFileFor(settings, kClipUrl);
     }
 
     // Makes the clip with ffmpeg; false when ffmpeg is not there.
@@ -117,9 +113,7 @@ protected:
     }
 
     static Media::Texture Capture(App::WindowedPlayer& player) {
-        player.CaptureNextFrame();
-        player.Frame();
-        return player.captured() ? *player.captured() : Media::Texture{};
+        return CaptureFrame(player);
     }
 
     static float Yaw(App::WindowedPlayer& player) {

@@ -1,15 +1,22 @@
 // What the window tests share: the settings of a small window that plays the tour "Tour" from a
-// cache in a temporary folder (never from the network), and reading a pixel of a screenshot.
+// cache in a temporary folder (never from the network), where that tour and its clips go, one
+// X server per suite, taking a frame and reading a pixel of it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/PlayerSettings.h"
+#include "app/WindowRun.h"
+#include "delivery/CacheUtils.h"
+#include "platform/io/Application.h"
+#include "platform/io/Files.h"
 #include "platform/media/Texture.h"
-#include <gtest/gtest.h>
-
+#include "platform/media/VideoPlayer.h"
 #include "platform/backends/sdl_gl/Window.h"
 #include "platform/backends/sdl_gl/testing/XvfbServer.h"
 #include "platform/media/MediaBackends.h"
@@ -55,6 +62,47 @@ inline void UseMpvInTheWindow() {
 
 // A suite of window tests on one private X server; a test is skipped, with the reason, when the
 // server cannot start. A fixture's own SetUp calls this one first and returns when skipped.
+// Where a file of that URL lies in the settings' cache, its folder made; the cache becomes the
+// persistent data folder of the run.
+inline std::string CacheFileFor(const App::PlayerSettings& settings, const std::string& url) {
+    IO::Application::SetPersistentDataPath(settings.persistentDataPath);
+    const std::string path = Cache::CacheUtils::OnlineUrlToCachePath(url, false);
+    IO::Files::CreateDirectories(std::filesystem::path(path).parent_path().string());
+    return path;
+}
+
+// Where the tour "Tour" that WindowTestSettings plays is cached.
+inline std::string CachedTourPath(const App::PlayerSettings& settings) {
+    return CacheFileFor(settings, "http://store.test/experiences/Tour.lumo");
+}
+
+// The player in a window on the settings, its videos through libmpv; fails the test when no
+// window opens.
+inline std::unique_ptr<App::WindowedPlayer> OpenPlayerWindow(const App::PlayerSettings& settings) {
+    UseMpvInTheWindow();
+    std::string error;
+    auto player = App::WindowedPlayer::Open(settings, {.installMediaBackends = false}, error);
+    EXPECT_TRUE(player) << error;
+    return player;
+}
+
+// Frames until `shown` sets have shown and the video plays with a picture drawn (at most 1800).
+inline bool WaitForSetsShown(App::WindowedPlayer& player, int shown) {
+    for (int i = 0; i < 1800; ++i) {
+        if (!player.Frame()) return false;
+        if (player.setsShown() >= shown && player.scene().video->isPlaying() && player.renderer().videoFramesDrawn() > 0)
+            return true;
+    }
+    return false;
+}
+
+// The next frame drawn, as a picture (empty when none was drawn).
+inline Media::Texture CaptureFrame(App::WindowedPlayer& player) {
+    player.CaptureNextFrame();
+    player.Frame();
+    return player.captured() ? *player.captured() : Media::Texture{};
+}
+
 class XvfbTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
