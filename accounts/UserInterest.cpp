@@ -61,12 +61,6 @@ AWSUserInterestsPostData AWSUserInterestsPostData::FromInterests(std::vector<Pla
     return data;
 }
 
-AWSUserInterestsPostData AWSUserInterestsPostData::ForLog() const {
-    AWSUserInterestsPostData copy = *this;
-    copy.userEmail = Interests::WithheldAddress(userEmail);
-    return copy;
-}
-
 void AWSUserInterestsPostData::AddToCachedInterests(const Player::Obsole::UserInterest& interest) {
     AddToCachedInterests(std::span<const Player::Obsole::UserInterest>(&interest, 1));
 }

@@ -55,8 +55,6 @@ struct AWSUserInterestsPostData {
     // The post of these interests for the viewer of now: the guest's e-mail in a guest-oriented
     // build (which empties the guest's basket), else the signed-in user's; and the provider.
     static AWSUserInterestsPostData FromInterests(std::vector<Player::Obsole::UserInterest> interests);
-    // A copy whose address is withheld, for logging the JSON form.
-    AWSUserInterestsPostData ForLog() const;
 
     // The cached record; an absent key, or a text that does not read (logged), is an empty one.
     static AWSUserInterestsPostData GetCachedInterests();

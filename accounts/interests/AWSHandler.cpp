@@ -162,7 +162,8 @@ void AWSHandler::Begin(std::vector<UserInterest> interests, bool pending, AWSHan
     Submission submission(*this, std::move(interests), pending, std::move(callback));
 
     const AWSUserInterestsPostData data = AWSUserInterestsPostData::FromInterests(submission.Interests());
-    Log::Info("Sending interests request: " + Interests::PostJson(data.ForLog()));
+    // The request body carries the viewer's address: the log names only how much is sent.
+    Log::Info("Sending interests request: " + std::to_string(data.interests.size()) + " interests");
 
     UserManager* users = UserManager::instance();
     if (users && users->isGuestOrientedBuild) {

@@ -15,25 +15,12 @@ std::string SingleUserInterests::ToString() const {
     return "SingleUserInterests-UserEmail:" + WithheldAddress(Email) + " Interests:" + names;
 }
 
-SingleUserInterests SingleUserInterests::ForLog() const {
-    SingleUserInterests copy = *this;
-    copy.Email = WithheldAddress(Email);
-    return copy;
-}
-
 SingleUserInterestsDemo SingleUserInterestsDemo::FromJson(std::string_view json) {
     SingleUserInterestsDemo record = IO::Json::Parse<SingleUserInterestsDemo>(json);
     record.DeviceId = -1;
     record.AppName.clear();
     record.Location.clear();
     return record;
-}
-
-SingleUserInterestsDemo SingleUserInterestsDemo::ForLog() const {
-    SingleUserInterestsDemo copy = *this;
-    copy.Email = WithheldAddress(Email);
-    copy.DeviceId = -1;
-    return copy;
 }
 
 }  // namespace Lumo::Interests

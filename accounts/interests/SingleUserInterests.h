@@ -21,8 +21,6 @@ struct SingleUserInterests {
     // The text form for log lines, "SingleUserInterests-UserEmail:{0} Interests:{1}" with the
     // names joined by ","; the address itself is withheld.
     std::string ToString() const;
-    // A copy whose address is withheld, for logging the JSON form.
-    SingleUserInterests ForLog() const;
 };
 
 }  // namespace Lumo::Interests

@@ -143,7 +143,6 @@ void SingleUserInterestsController::LoadInterests() {
     if (!json.empty()) {
         try {
             _userInterests = IO::Json::Parse<SingleUserInterests>(json);
-            Log::Info("loaded interests json:" + PostJson(_userInterests->ForLog()));
             Log::Info("loaded object:" + _userInterests->ToString());
         } catch (const std::exception& e) {
             // The text itself holds the address, so only the reader's complaint is logged.
@@ -346,8 +345,9 @@ bool SingleUserInterestsController::SendInterestsToAPI() {
     auto request = MakeJsonPost(InterestsSubmittionApiUrl, json, false);
     postRunning_ = true;
     SetSendButtonStatus(kSending);
-    Log::Info("Sending interestsData to url:" + Cache::UrlForLog(InterestsSubmittionApiUrl) +
-              " \nDataJson:" + PostJson(record.ForLog()));
+    // The body carries the viewer's address: the log names only how much is sent.
+    Log::Info("Sending interestsData to url:" + Cache::UrlForLog(InterestsSubmittionApiUrl) + " (" +
+              std::to_string(record.Interests.size()) + " interests)");
     (void)StartRoutine(Post(std::move(request), record));
     return true;
 }

@@ -35,8 +35,6 @@ struct SingleUserInterestsDemo {
     // text: they come back as -1 and empty, for the reader to fill in from its settings.
     // Malformed text raises IO::JsonError.
     static SingleUserInterestsDemo FromJson(std::string_view json);
-    // A copy whose address and device number are withheld, for logging the JSON form.
-    SingleUserInterestsDemo ForLog() const;
 };
 
 }  // namespace Lumo::Interests

@@ -243,7 +243,7 @@ void SingleUserInterestsDemoController::Send() {
         return;
     const SingleUserInterestsDemo& record = *_singleUserInterestsDemo;
     auto request = MakeJsonPost(_InterestsSendingApiUrl, PostJson(record), true);
-    Log::Error("Sending:" + PostJson(record.ForLog()));
+    Log::Error("Sending: " + std::to_string(record.Interests.size()) + " interests");
     _sendingProcessIsGoing = true;
     post_ = StartRoutine(Post(std::move(request), record));
 }

@@ -121,10 +121,9 @@ TEST_F(AWSHandlerTest, AnAcceptedPostAnswersSuccessAndCachesNothing) {
     EXPECT_EQ(posted.interests[0].experienceName, "Café Tour");
     EXPECT_NE(sent.body.find("Caf\\u00e9 Tour"), std::string::npos) << "sent escaped, every letter kept";
     for (const unsigned char c : sent.body) EXPECT_LT(c, 0x80) << sent.body;
-    EXPECT_TRUE(log.Contains(
-        "Sending interests request: {\"userEmail\":\"(address withheld)\",\"providerIndex\":1,\"interests\":[{"
-        "\"experienceName\":\"Caf\\u00e9 Tour\",\"videoName\":\"Pier\",\"userTimeStamp\":\"" +
-        interest.UserTimeStamp() + "\"}]}"));
+    // The log tells how much is sent, never the body.
+    EXPECT_TRUE(log.Contains("Sending interests request: 1 interests"));
+    EXPECT_FALSE(log.Contains("Caf\\u00e9 Tour"));
     ExpectNoAddressIn(log, kAddress);
 }
 

@@ -40,7 +40,6 @@ TEST(SingleUserInterestsTest, TheTextFormWithholdsTheAddress) {
     record.Email = "viewer@example.com";
     record.Interests = {"A", "B", "C"};
     EXPECT_EQ(record.ToString(), "SingleUserInterests-UserEmail:(address withheld) Interests:A,B,C");
-    EXPECT_EQ(PostJson(record.ForLog()), R"j({"Email":"(address withheld)","Interests":["A","B","C"]})j");
 }
 
 TEST(SingleUserInterestsDemoTest, ReadingNeverTakesDeviceApplicationOrLocationFromTheText) {
@@ -52,10 +51,6 @@ TEST(SingleUserInterestsDemoTest, ReadingNeverTakesDeviceApplicationOrLocationFr
     EXPECT_EQ(record.AppName, "");
     EXPECT_EQ(record.Location, "");
     EXPECT_THROW(SingleUserInterestsDemo::FromJson("{\"Email\":"), IO::JsonError);
-
-    const SingleUserInterestsDemo made("a@b.org", 7, "Lumo Player", "Earth");
-    EXPECT_EQ(PostJson(made.ForLog()),
-              R"j({"Email":"(address withheld)","Interests":[],"DeviceId":-1,"AppName":"Lumo Player","Location":"Earth"})j");
 }
 
 class PendingCacheTest : public ::testing::Test {

@@ -237,9 +237,8 @@ TEST_F(SingleUserInterestsControllerTest, AnAcceptedPostSendsTheRecordAndClearsW
     EXPECT_EQ(controller->UserInterests()->Email, "") << "the address goes with the list";
     EXPECT_TRUE(Stored().Interests.empty());
     EXPECT_EQ(screen_.sendStatus, 3);
-    EXPECT_TRUE(log.Contains("Sending interestsData to url:" + peer_.Url("/interests") +
-                             " \nDataJson:{\"Email\":\"(address withheld)\",\"Interests\":[\"Caf\\u00e9 "
-                             "Tour\",\"Old Town\"]}"));
+    EXPECT_TRUE(log.Contains("Sending interestsData to url:" + peer_.Url("/interests") + " (2 interests)"));
+    EXPECT_FALSE(log.Contains("Caf\\u00e9 Tour")) << "the body stays out of the log";
     EXPECT_TRUE(log.Contains(Level::Warning, "result bytes are null or empty"));
     EXPECT_TRUE(log.Contains("SingleUserInterests, sending interests succedded"));
     ExpectNoAddressIn(log, kAddress);

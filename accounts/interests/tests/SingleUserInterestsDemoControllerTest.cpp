@@ -70,8 +70,9 @@ TEST_F(SingleUserInterestsDemoControllerTest, ASavedRecordComesBackWithDevice5An
     EXPECT_EQ(demo.Record()->AppName, "Harbour Kiosk");
     EXPECT_EQ(demo.Record()->Location, "Pier 4");
     EXPECT_TRUE(SingleUserInterestsDemoController::SendingProcessIsGoing());
-    EXPECT_TRUE(log.Contains(Level::Error, R"j(Sending:{"Email":"(address withheld)","Interests":["Old Town"],)j"
-                                           R"("DeviceId":-1,"AppName":"Harbour Kiosk","Location":"Pier 4"})"));
+    // How much is sent, never the body.
+    EXPECT_TRUE(log.Contains(Level::Error, "Sending: 1 interests"));
+    EXPECT_FALSE(log.Contains("Harbour Kiosk"));
     peer_.Release();
     ASSERT_TRUE(PostEnded());
 }
