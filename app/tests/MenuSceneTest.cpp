@@ -3,6 +3,10 @@
 // pick coming back when the scene is built again, as at the next start of the program.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <chrono>
+
 #include <cmath>
 
 #include "app/MenuScene.h"
@@ -89,8 +93,14 @@ protected:
         ASSERT_TRUE(RunUntil([] { return Cache::InternetWatcher::InternetAvailable(); }));
         engine->RunFor(1.1);  // the saved pick is restored a second after the selector starts
     }
-    bool RunUntil(const std::function<bool()>& done, int maxFrames = 4000) {
-        return engine->RunUntil(done, maxFrames, [] { IO::Http::WaitForActivity(0.02); });
+    // Frames wait for the loopback transfers while they run, and each leaves the server and client
+    // threads a millisecond besides, so that on a loaded machine the virtual clock cannot race
+    // thousands of seconds past a transfer that is still starting.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 20000) {
+        return engine->RunUntil(done, maxFrames, [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            IO::Http::WaitForActivity(0.02);
+        });
     }
 
     Vector2 ScreenPoint(SceneObject& object) {
