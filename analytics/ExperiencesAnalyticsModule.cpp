@@ -399,6 +399,12 @@ void ExperiencesAnalyticsModule::StartVideoSetHeatmapDataCollection() {
 void ExperiencesAnalyticsModule::StopVideoSetHeatmapDataCollection() {
     StopRoutine(sampling_);
     sampling_ = {};
+    FlushHeadSamples();
+}
+
+void ExperiencesAnalyticsModule::FlushHeadSamples() {
+    if (headSamples_)
+        headSamples_->Flush();
 }
 
 Quaternion ExperiencesAnalyticsModule::HeadRotation() const {
@@ -438,7 +444,11 @@ void ExperiencesAnalyticsModule::RecordHeadSample(Sql::Database& db) {
     sample.horizontalAxis = static_cast<std::int16_t>(horizontalRotation);
     MultiMediaController* media = MultiMediaController::instance();
     sample.timeStamp = media ? static_cast<float>(media->VideoTimeStamp()) : -1.0f;
-    Table<VideoSetHeatmapData>::Insert(db, sample);
+    if (!headSamples_ || headSamples_->Path() != db.Path()) {
+        headSamples_.reset();
+        headSamples_ = std::make_unique<HeadSampleWriter>(db.Path());
+    }
+    headSamples_->Submit(sample);
 }
 
 void ExperiencesAnalyticsModule::TrySendingDataToCloud() {
@@ -513,6 +523,7 @@ Routine ExperiencesAnalyticsModule::UploadRoutine() {
         AnalyticsDataClassesWrapper page;
         std::string body;
         try {
+            FlushHeadSamples();
             CreateTables(*db);
             page = CollectPage(*db, cursors, uploadPageRows);
             body = IO::Json::Write(page, IO::JsonStyle::Compact);

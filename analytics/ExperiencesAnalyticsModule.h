@@ -9,7 +9,9 @@
 // Nothing an operation does lets an error reach its caller: errors are logged and the state
 // stays as it was at the error. The connection is asked of the SQLiteConnectionManager each
 // time it is needed and never kept, so a manager that closes or reopens the file never leaves
-// the recorder holding a dead connection.
+// the recorder holding a dead connection. Head samples alone go through a HeadSampleWriter with
+// a connection of its own to the manager's file, so taking one costs the frame no commit; the
+// writer is flushed before an upload reads the rows and when sampling stops.
 //
 // Uploads: at most one runs at a time (a request meanwhile runs again right after it). Each PUT
 // carries at most `uploadPageRows` rows, so the body stays bounded however long the device was
@@ -23,12 +25,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "analytics/AnalyticsDataClassesWrapper.h"
 #include "analytics/AnalyticsRecords.h"
 #include "analytics/DeviceDescription.h"
+#include "analytics/HeadSampleWriter.h"
 #include "platform/core/Math.h"
 #include "platform/core/Singleton.h"
 #include "platform/scene/Component.h"
@@ -99,6 +103,9 @@ public:
     void ResetAnalytics();
 
     bool IsSampling() const { return sampling_.IsRunning(); }
+    // Waits until every head sample taken so far is in the database (they are stored by a
+    // thread of their own).
+    void FlushHeadSamples();
     bool UploadInProgress() const { return upload_.IsRunning(); }
     // Rows deleted after accepted uploads, over the component's life.
     std::size_t RowsAccepted() const { return rowsAccepted_; }
@@ -136,6 +143,8 @@ private:
     Quaternion itemRotation = Quaternion::Identity();
     Quaternion previousRotation = Quaternion::Identity();
     RoutineHandle sampling_;
+    // Made for the manager's file on the first sample; made again when the manager's file changes.
+    std::unique_ptr<HeadSampleWriter> headSamples_;
     RoutineHandle upload_;
     bool uploadAgain_ = false;
     std::size_t rowsAccepted_ = 0;

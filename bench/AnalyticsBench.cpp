@@ -1,9 +1,10 @@
 // Analytics database benchmark, in-process, on real files in the benchmark data folder:
 //
-//   insert  one head sample through the table mapping (Table<VideoSetHeatmapData>::Insert,
-//           autocommitted, as the recorder does every 0.5 s), against a bare prepared insert of
-//           the same row through the SQLite C API on a connection with the same pragmas.
-//           Goal: under 40 us per insert.
+//   insert  one head sample as the recorder's frame takes it every 0.5 s (handed to the
+//           HeadSampleWriter, whose thread inserts and commits it), next to an autocommitted insert
+//           through the table mapping (Table<VideoSetHeatmapData>::Insert, what the writer's
+//           thread does) and a bare prepared insert of the same row through the SQLite C API on a
+//           connection with the same pragmas. Goal: under 40 us of the main thread per sample.
 //   delete  the deletes after an accepted upload of 100 000 head samples
 //           (ExperiencesAnalyticsModule::DeleteAccepted, one transaction), against one bare
 //           transaction of the same prepared deletes. Goal: within 2x.
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "analytics/ExperiencesAnalyticsModule.h"
+#include "analytics/HeadSampleWriter.h"
 #include "bench/harness/BenchCompare.h"
 #include "bench/harness/BenchFiles.h"
 #include "platform/io/Json.h"
@@ -81,12 +83,28 @@ int main(int argc, char** argv) {
     const BenchOptions options = ParseOptions(argc, argv, 7);
     const fs::path folder = DataDir() / "analytics";
     fs::create_directories(folder);
-    const fs::path ours = folder / "mapping.db", bare = folder / "bare.db";
+    const fs::path ours = folder / "mapping.db", bare = folder / "bare.db", handed = folder / "writer.db";
 
     // 1. One head-sample insert.
     Comparison insert(
         "Head-sample insert, autocommitted, WAL + synchronous=NORMAL, " + std::to_string(kInserts) + " a sample",
-        {{.label = "Table<VideoSetHeatmapData>::Insert",
+        {{.label = "HeadSampleWriter::Submit",
+          .measure =
+              [&] {
+                  CustomAnalytics::HeadSampleWriter writer(handed.string());
+                  const auto start = Clock::now();
+                  for (int i = 0; i < kInserts; ++i) writer.Submit(HeadSample(i));
+                  const double handedOver = Seconds(start);
+                  writer.Flush();
+                  const double stored = Seconds(start);
+                  if (writer.Stored() != static_cast<std::size_t>(kInserts))
+                      return Sample{.figures = {}, .problem = "the writer stored " + std::to_string(writer.Stored())};
+                  return Sample{.figures = {{"insert_us", handedOver * 1e6 / kInserts},
+                                            {"stored_us", stored * 1e6 / kInserts}},
+                                .problem = {}};
+              },
+          .prepare = [&] { RemoveDatabase(handed); }},
+         {.label = "Table<VideoSetHeatmapData>::Insert",
           .measure =
               [&] {
                   auto db = Sql::Database::Open(ours.string());
@@ -132,10 +150,11 @@ int main(int argc, char** argv) {
         options.runs);
     if (!insert.Run())
         return 1;
-    insert.PrintFigure("insert_us", "time per insert", "us");
+    insert.PrintFigure("insert_us", "caller per sample", "us");
+    insert.PrintFigure("stored_us", "until stored, per sample", "us");
     insert.PrintRatio("mapping / bare", "Table<VideoSetHeatmapData>::Insert", "insert_us", "bare sqlite3 prepared insert",
                       "insert_us");
-    insert.PrintLimit("mapping insert (us), worst sample", "Table<VideoSetHeatmapData>::Insert", "insert_us", "< 40");
+    insert.PrintLimit("main thread per head sample (us), worst sample", "HeadSampleWriter::Submit", "insert_us", "< 40");
 
     // 2. Deleting 100 000 uploaded rows.
     CustomAnalytics::AnalyticsDataClassesWrapper sent;

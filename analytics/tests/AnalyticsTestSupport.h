@@ -45,6 +45,8 @@ public:
 
     template <class T>
     std::vector<T> Rows() {
+        if (module != nullptr)
+            module->FlushHeadSamples();
         Sql::Table<T>::CreateIfMissing(Db());
         return Sql::Table<T>::All(Db());
     }

@@ -180,6 +180,25 @@ TEST_F(RecorderTest, HeadSamplesEveryHalfSecondOfRealTimeAndNoneAcrossAJump) {
     EXPECT_EQ(Rows<VideoSetHeatmapData>().size(), 3u);
 }
 
+// A frame that takes a head sample never waits for the database: a sample taken while another
+// connection holds the write lock goes in once that write ends.
+TEST_F(RecorderTest, AHeadSampleTakenWhileAnotherConnectionWritesIsStoredOnceThatWriteEnds) {
+    Build();
+    Open();
+    Log::LogCapture log;
+    engine.RunFrames(1);  // the recorder's Start makes its tables
+    const Lumo::VideoSet hall = Set("Hall", "http://s/hall.mp4");
+    module->newVideoSetStarted(&hall);
+    ASSERT_EQ(Rows<VideoSetHeatmapData>().size(), 1u);
+    auto other = Sql::Database::Open(Db().Path());
+    other->Exec("begin immediate");
+    engine.time().timeScale = 0;
+    engine.RunFrames(kFramesPerSample);
+    other->Exec("commit");
+    EXPECT_EQ(Rows<VideoSetHeatmapData>().size(), 2u);
+    EXPECT_TRUE(log.Messages(Log::Level::Error).empty()) << log.Messages(Log::Level::Error).front();
+}
+
 TEST_F(RecorderTest, WithoutADatabaseTheSessionIsRetriedFiveTimesInAllWithTheSameEmail) {
     Build(false);
     Log::LogCapture log;

@@ -23,14 +23,20 @@ double Quantile(const std::vector<double>& sorted, double q) {
     return sorted[below] + (sorted[above] - sorted[below]) * fraction;
 }
 
+// A goal is a comparison and a bound: "<= 2", ">= 100", "< 40", "> 1".
 bool MeetsGoal(double value, const std::string& goal) {
     std::string_view text = goal;
-    const bool atLeast = text.starts_with(">=");
-    const bool atMost = text.starts_with("<=");
-    if (!atLeast && !atMost)
-        return false;
-    const double bound = std::atof(std::string(text.substr(2)).c_str());
-    return atLeast ? value >= bound : value <= bound;
+    for (std::string_view op : {"<=", ">=", "<", ">"}) {
+        if (!text.starts_with(op))
+            continue;
+        const double bound = std::atof(std::string(text.substr(op.size())).c_str());
+        if (op == "<=")
+            return value <= bound;
+        if (op == ">=")
+            return value >= bound;
+        return op == "<" ? value < bound : value > bound;
+    }
+    return false;
 }
 
 }  // namespace
