@@ -102,10 +102,12 @@ void ExperienceMapLayout::Rebuild(const Experience& experience, const VideoSet* 
                     made[i]->PinsToConnectTo.emplace_back(made[j]);
             }
         }
-        // A pin already showing drew its arrows before it knew its neighbours.
-        if (made[i]->IsActiveAndEnabled())
-            made[i]->DrawConnectionArrows();
     }
+    // A pin already showing drew its arrows before it knew its neighbours; each draws once all
+    // are connected, so it can tell a two-way link.
+    for (MapPinController* pin : made)
+        if (pin && pin->IsActiveAndEnabled())
+            pin->DrawConnectionArrows();
     controller->CollectMapPins();
     if (current)
         controller->UpdateMapPins(current);

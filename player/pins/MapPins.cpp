@@ -1,5 +1,6 @@
 #include "player/pins/MapPins.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -131,15 +132,33 @@ void MapPinController::DrawConnectionArrows() {
     ClearConnectionsParent();
     if (!ConnectionsParent || !Center || !connectionTemplate)
         return;
-    const float radius = MapPinRadius();
+    // The arrows are worked out in the connections' own space: the radii are world lengths,
+    // which a scaled board or a shrunk pin makes differ from the lengths an arrow is drawn in.
+    const SceneObject& here = *ConnectionsParent;
+    auto inHere = [&](const SceneObject& object) { return UI::InverseTransformPoint(here, WorldPlace(object)); };
+    auto radiusInHere = [&](const MapPinController& pin, Vector3 centre) {
+        return pin.OuterEdge ? (inHere(*pin.OuterEdge) - centre).Magnitude() : 0.0f;
+    };
+    const Vector3 centre = inHere(*Center);
+    const float radius = radiusInHere(*this, centre);
     for (const auto& otherRef : PinsToConnectTo) {
         MapPinController* other = otherRef.Get();
         if (!other || other == this)
             continue;
-        const Vector3 d = (LocalPlace(other->gameObject()) - LocalPlace(gameObject())).Normalized();
-        const Vector3 start = LocalPlace(*Center) + d * radius;
-        const Vector3 otherInCenter = UI::InverseTransformPoint(*Center, WorldPlace(other->gameObject()));
-        const Vector3 end = otherInCenter - d * other->MapPinRadius();
+        const Vector3 target = inHere(other->Center ? *other->Center : other->gameObject());
+        Vector3 d = target - centre;
+        d.z = 0;
+        d = d.Normalized();
+        // A way back is drawn beside the way there, each on its own right-hand side, so the
+        // two arrows of a two-way link do not cover each other.
+        const bool twoWay = std::any_of(other->PinsToConnectTo.begin(), other->PinsToConnectTo.end(),
+                                        [&](const Ref<MapPinController>& back) { return back.Get() == this; });
+        const float otherRadius = radiusInHere(*other, target);
+        const float shift = twoWay ? 0.4f * std::min(radius, otherRadius) : 0.0f;
+        const Vector3 side = Vector3{d.y, -d.x, 0} * shift;
+        auto along = [&](float r) { return std::sqrt(std::max(r * r - shift * shift, 0.0f)); };
+        const Vector3 start = centre + side + d * along(radius);
+        const Vector3 end = target + side - d * along(otherRadius);
         MapConnectionController* connection = connectionTemplate(*ConnectionsParent);
         if (!connection)
             continue;

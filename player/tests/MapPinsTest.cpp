@@ -193,22 +193,65 @@ TEST_F(MapTest, AnArrowRunsFromEdgeToEdgeAlongTheLineBetweenThePins) {
     EXPECT_NEAR(UI::RectOf(arrow.children().front())->size().x, (b - a).Magnitude() - 10, 1e-2f);
 }
 
-TEST_F(MapTest, ShrunkPinsHaveSmallerRadiiAndTheirArrowsLengthen) {
+// A two-way link draws the way there and the way back side by side, each still from edge to edge.
+TEST_F(MapTest, TheTwoArrowsOfATwoWayLinkLieSideBySide) {
     tour->videoSets[0].gazableModels = {MakePin(1, 0, 2)};
-    layout->pinFootprint = 1000;
+    tour->videoSets[1].gazableModels = {MakePin(2, 0, 1)};
+    layout->area = {300, 300};
+    layout->margin = 0;
     tour->LoadSet(1);
     layout->Rebuild(*tour, tour->CurrentSet());
     engine.RunFrames(1);
-    MapPinController* from = PinTo(1);
-    MapPinController* to = PinTo(2);
-    ASSERT_TRUE(from && to);
-    const float scale = from->transform().localScale.x;
-    ASSERT_LT(scale, 1.0f);
-    EXPECT_NEAR(from->MapPinRadius(), 5 * scale, 1e-3f);
-    const float gap = (to->transform().localPosition - from->transform().localPosition).Magnitude();
-    SceneObject& arrow = *from->ConnectionsParent->children().front();
-    // The arrow's length is taken in the pin's own (shrunk) units.
-    EXPECT_NEAR(UI::RectOf(arrow.children().front())->size().x, gap / scale - 2 * 5 * scale, 1e-2f);
+    MapPinController* one = PinTo(1);
+    MapPinController* two = PinTo(2);
+    ASSERT_TRUE(one && two);
+    ASSERT_EQ(one->ConnectionsParent->children().size(), 1u);
+    ASSERT_EQ(two->ConnectionsParent->children().size(), 1u);
+    const Vector3 a = one->transform().localPosition, b = two->transform().localPosition;
+    const Vector3 d = (b - a).Normalized();
+    const Vector3 there = a + one->ConnectionsParent->children().front()->transform.localPosition;
+    const Vector3 back = b + two->ConnectionsParent->children().front()->transform.localPosition;
+    // Radius 5, shifted by 2 to each side: 4 apart, each starting sqrt(21) along from its centre.
+    const Vector3 across = back - there;
+    EXPECT_NEAR(std::abs(d.x * across.y - d.y * across.x), 4, 1e-3f);
+    EXPECT_NEAR((there - a).Magnitude(), 5, 1e-3f) << "the start lies on the disc's edge";
+    const float length = (b - a).Magnitude() - 2 * std::sqrt(21.0f);
+    for (MapPinController* pin : {one, two})
+        EXPECT_NEAR(UI::RectOf(pin->ConnectionsParent->children().front()->children().front())->size().x, length, 1e-2f);
+}
+
+// The radius is a world length; the arrow is drawn in the pin's own units, from one disc's edge
+// to the other's, whether the pins were shrunk to fit or the board above the map is scaled.
+TEST_F(MapTest, ArrowsRunFromEdgeToEdgeOnShrunkPinsAndOnAScaledBoard) {
+    struct Case {
+        float boardScale;
+        float footprint;
+    };
+    const Case cases[] = {{0.15f, 0}, {1, 1000}, {0.15f, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "board " << c.boardScale << ", footprint " << c.footprint);
+        mapPins->parent()->transform.localScale = {c.boardScale, c.boardScale, c.boardScale};
+        tour->videoSets[0].gazableModels = {MakePin(1, 0, 2)};
+        layout->pinFootprint = c.footprint;
+        tour->LoadSet(1);
+        layout->Rebuild(*tour, tour->CurrentSet());
+        engine.RunFrames(1);
+        MapPinController* from = PinTo(1);
+        MapPinController* to = PinTo(2);
+        ASSERT_TRUE(from && to);
+        const float pinScale = from->transform().localScale.x;
+        if (c.footprint > 0) {
+            ASSERT_LT(pinScale, 1.0f);
+        }
+        EXPECT_NEAR(from->MapPinRadius(), 5 * pinScale * c.boardScale, 1e-3f);
+        const Vector3 gap = to->transform().localPosition - from->transform().localPosition;
+        const Vector3 d = gap.Normalized();
+        ASSERT_EQ(from->ConnectionsParent->children().size(), 1u);
+        SceneObject& arrow = *from->ConnectionsParent->children().front();
+        EXPECT_NEAR(arrow.transform.localPosition.x, d.x * 5, 1e-3f);
+        EXPECT_NEAR(arrow.transform.localPosition.y, d.y * 5, 1e-3f);
+        EXPECT_NEAR(UI::RectOf(arrow.children().front())->size().x, gap.Magnitude() / pinScale - 2 * 5, 1e-2f);
+    }
 }
 
 }  // namespace
