@@ -5,7 +5,6 @@
 #include "platform/media/VideoPlayer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/InputFieldBase.h"
 #include "platform/ui/Screen.h"
 #include "platform/xr/VRLayer.h"
@@ -50,13 +49,6 @@ void DesktopControls::HideBar() {
     barGroup->interactable = false;
 }
 
-bool DesktopControls::TextFieldHasKeyboard() const {
-    UI::EventSystem* events = UI::EventSystem::current();
-    if (!events || !events->currentSelectedGameObject) return false;
-    auto* field = events->currentSelectedGameObject->GetComponent<UI::InputFieldBase>();
-    return field && field->isFocused();
-}
-
 void DesktopControls::Escape() {
     if (Open(keyOverlay)) {
         keyOverlay->SetActive(false);
@@ -72,7 +64,7 @@ void DesktopControls::Escape() {
 }
 
 void DesktopControls::HandleKeys() {
-    if (TextFieldHasKeyboard()) return;
+    if (UI::TextFieldHasKeyboard()) return;
     if (Input::GetKeyDown(Key::Escape)) Escape();
     const bool overlayKey = Input::GetKeyDown(Key::F1) || Input::inputString().find('?') != std::string::npos;
     if (overlayKey && keyOverlay) keyOverlay->SetActive(!keyOverlay->activeSelf());

@@ -95,7 +95,6 @@ public:
     void HideBar();
 
 private:
-    bool TextFieldHasKeyboard() const;
     void HandleKeys();
     void Escape();
 

@@ -7,6 +7,7 @@
 #include "accounts/interests/SingleUserInterestsController.h"
 #include "accounts/interests/SingleUserInterestsDemoController.h"
 #include "app/DesktopControls.h"
+#include "app/PlayerMap.h"
 #include "app/PlayerScene.h"
 #include "app/SignInScreens.h"
 #include "app/UiLayout.h"
@@ -236,15 +237,18 @@ void BuildEmailEntry(Builder& make, const PlayerScene& scene, PlayerInterests& o
     elements.badlyFormattedEmailWarningWindow = &warning;
     elements.noEmailWindow = &noEmail;
     const Ref<VRKeyboardController> keyboard(&keys);
-    // The desktop keys (N for the next set, M for mute, Tab and Enter for the pins) stand aside
-    // while an address is typed, or its letters would also play the tour.
+    // The desktop keys (N for the next set, M for mute, Tab and Enter for the pins, Ctrl+M for
+    // the map) stand aside while an address is typed, or its keys would also play the tour.
     const Ref<DesktopControls> desktop(scene.controls.desktop);
     const Ref<PinKeyboardFocus> pinKeys(scene.pinFocus);
-    elements.showKeyboard = [keyboard, desktop, pinKeys](bool shown) {
+    const Ref<MapToggle> mapKey(scene.map.toggle);
+    elements.showKeyboard = [keyboard, desktop, pinKeys, mapKey](bool shown) {
         if (desktop)
             desktop->SetEnabled(!shown);
         if (pinKeys)
             pinKeys->SetEnabled(!shown);
+        if (mapKey)
+            mapKey->SetEnabled(!shown);
         if (!keyboard)
             return;
         if (shown)

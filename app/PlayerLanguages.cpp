@@ -2,7 +2,6 @@
 
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputFieldBase.h"
 #include "platform/ui/RectTransform.h"
@@ -20,10 +19,7 @@ bool KeyIsOurs() {
     if (Input::GetKey(Key::LeftControl) || Input::GetKey(Key::RightControl) || Input::GetKey(Key::LeftAlt) ||
         Input::GetKey(Key::RightAlt) || Input::GetKey(Key::LeftCommand) || Input::GetKey(Key::RightCommand))
         return false;
-    UI::EventSystem* events = UI::EventSystem::current();
-    if (!events || !events->currentSelectedGameObject) return true;
-    auto* field = events->currentSelectedGameObject->GetComponent<UI::InputFieldBase>();
-    return !(field && field->isFocused());
+    return !UI::TextFieldHasKeyboard();
 }
 
 bool Usable(const Ref<UI::Button>& button, const Ref<UI::Graphic>& picture) {

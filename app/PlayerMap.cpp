@@ -5,6 +5,7 @@
 #include "gaze_ui/GazeUIPanel.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/InputFieldBase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -169,7 +170,7 @@ void MapToggle::Toggle() {
 
 void MapToggle::Update() {
     const bool control = Input::GetKey(Key::LeftControl) || Input::GetKey(Key::RightControl);
-    if (control && Input::GetKeyDown(Key::M))
+    if (control && Input::GetKeyDown(Key::M) && !UI::TextFieldHasKeyboard())
         Toggle();
 }
 

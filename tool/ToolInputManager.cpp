@@ -68,10 +68,7 @@ bool ToolInputManager::IsOverUI(Vector2 screenPoint) {
 }
 
 bool ToolInputManager::TextFieldHasFocus() {
-    const UI::EventSystem* events = UI::EventSystem::current();
-    const SceneObject* selected = events ? events->currentSelectedGameObject.Get() : nullptr;
-    const auto* field = selected ? selected->GetComponent<UI::InputFieldBase>() : nullptr;
-    return field && field->isFocused();
+    return UI::TextFieldHasKeyboard();
 }
 
 void ToolInputManager::LateUpdate() {

@@ -20,6 +20,7 @@
 #include "delivery/DeliveryServices.h"
 #include "delivery/NetworkWatcher.h"
 #include "gaze_ui/GazeUIButton.h"
+#include "gaze_ui/GazeUIPanel.h"
 #include "gaze_ui/VRKeyboardController.h"
 #include "menus/BottomCanvasController.h"
 #include "menus/UIElementsController.h"
@@ -257,15 +258,32 @@ TEST_F(PlayerInterestsTest, LettersTypedOnTheDesktopGoIntoTheAddressNotToTheTour
         engine->Frame();
         InputState::Current().BeginFrame();
     };
+    // Ctrl+M, the map's shortcut, is a key of the field's too.
+    auto pressControlM = [&] {
+        InputState::Current().SetKey(Lumo::Key::LeftControl, true);
+        engine->Frame();
+        InputState::Current().BeginFrame();
+        InputState::Current().SetKey(Lumo::Key::M, true);
+        engine->Frame();
+        InputState::Current().BeginFrame();
+        InputState::Current().SetKey(Lumo::Key::M, false);
+        InputState::Current().SetKey(Lumo::Key::LeftControl, false);
+        engine->Frame();
+        InputState::Current().BeginFrame();
+    };
     pressM();
     EXPECT_EQ(Typed(), "m");
     EXPECT_FALSE(scene.controls.bar->MediaMuted());
+    pressControlM();
+    EXPECT_FALSE(scene.map.panel->isPanelActive) << "the map stays shut while the field has the keyboard";
 
     Click(Button("BackToHomeButton"));
     ASSERT_FALSE(Shown(scene.interests.emailEntry));
     pressM();
     EXPECT_TRUE(scene.controls.bar->MediaMuted()) << "with the entry closed the key mutes again";
     EXPECT_EQ(Typed(), "m");
+    pressControlM();
+    EXPECT_TRUE(scene.map.panel->isPanelActive) << "with the entry closed Ctrl+M opens the map";
 }
 
 TEST_F(PlayerInterestsTest, ARefusedPostKeepsTheLikesForTheNextSend) {

@@ -279,4 +279,11 @@ void InputFieldBase::ProcessKeys() {
         DeactivateInputField();
 }
 
+bool TextFieldHasKeyboard() {
+    const EventSystem* events = EventSystem::current();
+    const SceneObject* selected = events ? events->currentSelectedGameObject.Get() : nullptr;
+    const auto* field = selected ? selected->GetComponent<InputFieldBase>() : nullptr;
+    return field && field->isFocused();
+}
+
 }  // namespace Lumo::UI

@@ -116,4 +116,8 @@ private:
     std::string textAtFocus_;
 };
 
+// True while the selected object is a text field that has the keyboard: keys then type into it
+// and shortcuts leave them alone.
+bool TextFieldHasKeyboard();
+
 }  // namespace Lumo::UI
