@@ -2,8 +2,11 @@
 // the cache once, when it starts):
 //   BM_CachingScreenShow    building the lines and their first frame, as showing the screen does;
 //   BM_CachingScreenTick    one refresh of every line, as the routines' half-second ticks do.
-// Both are expected to grow linearly with N (the reported complexity): a tick reads no file
-// and parses no experience.
+//   BM_BulkScreenUpdateView one refresh of the bulk downloads screen's N lines, as it runs after
+//                           every ticked line of a batch.
+// All are expected to grow linearly with N (the reported complexity): a tick reads no file and
+// parses no experience, and a bulk refresh parses only experience files that changed since it
+// last read them, so a batch of N ticked lines stays linear in N per line.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,6 +15,7 @@
 
 #include "content/Experience.h"
 #include "delivery/CacheUtils.h"
+#include "delivery/DownloadLumoFilesAndVideosController.h"
 #include "menus/CachingEntreeUI.h"
 #include "menus/CachingUI.h"
 #include "platform/core/Log.h"
@@ -20,6 +24,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace {
 
@@ -111,5 +116,28 @@ void BM_CachingScreenTick(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_CachingScreenTick)->RangeMultiplier(2)->Range(25, 200)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+
+void BM_BulkScreenUpdateView(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    CachedExperiences cache(static_cast<int>(state.range(0)));
+    Engine engine;
+    SceneObject& root = engine.CreateObject("Bulk");
+    SceneObject& lines = engine.CreateObject("Lines", &root);
+    std::vector<std::string> files;
+    for (const std::string& url : cache.urls) {
+        SceneObject& line = engine.CreateObject("Line", &lines);
+        line.AddComponent<UI::Toggle>();
+        engine.CreateObject("Status", &line).AddComponent<UI::Text>();
+        engine.CreateObject("Url", &line).AddComponent<UI::Text>();
+        files.push_back(url + ".lumo");
+    }
+    auto& screen = root.AddComponent<DownloadLumoFilesAndVideosController>();
+    screen.lumoFileURLs = files;
+    screen.entreesParent = &lines;
+    engine.RunFrames(2);  // the first view, which reads every experience once
+    for (auto _ : state) screen.UpdateView();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_BulkScreenUpdateView)->RangeMultiplier(2)->Range(25, 200)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

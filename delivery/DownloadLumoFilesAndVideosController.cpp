@@ -106,10 +106,9 @@ void DownloadLumoFilesAndVideosController::UpdateView() {
         int missing = 0;
         if (IsCachedOrWarn(url)) {
             try {
-                const Experience experience =
-                    Experience::LoadExperienceFromLocalFile(Cache::CacheUtils::OnlineUrlToCachePath(url));
-                for (const VideoSet& set : experience.videoSets) {
-                    if (!IsCachedOrWarn(set.onlineVideoURL))
+                for (const std::string& video :
+                     VideoUrlsOfCachedExperience(Cache::CacheUtils::OnlineUrlToCachePath(url))) {
+                    if (!IsCachedOrWarn(video))
                         ++missing;
                 }
                 complete = missing == 0;
@@ -120,6 +119,23 @@ void DownloadLumoFilesAndVideosController::UpdateView() {
         SetLineText(i, "Status", complete ? std::string("Cached") : "Download " + std::to_string(missing));
         SetLineText(i, "Url", LastSegment(url));
     }
+}
+
+std::vector<std::string> DownloadLumoFilesAndVideosController::VideoUrlsOfCachedExperience(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const auto time = error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, error);
+    const auto known = cachedExperienceVideos_.find(path);
+    if (!error && known != cachedExperienceVideos_.end() && known->second.size == size && known->second.time == time)
+        return known->second.videoUrls;
+    cachedExperienceVideos_.erase(path);
+    // A file that can't be read raises here and is read again next time.
+    const Experience experience = Experience::LoadExperienceFromLocalFile(path);
+    std::vector<std::string> videoUrls;
+    for (const VideoSet& set : experience.videoSets) videoUrls.push_back(set.onlineVideoURL);
+    if (!error)
+        cachedExperienceVideos_[path] = {.size = size, .time = time, .videoUrls = videoUrls};
+    return videoUrls;
 }
 
 void DownloadLumoFilesAndVideosController::SetControlsLocked(bool locked) {

@@ -23,6 +23,9 @@
 // off are usable again. A controller that is disabled or destroyed pauses its transfer.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +100,17 @@ private:
     RoutineHandle batch_;
     std::shared_ptr<Cache::FileDownload> transfer_;
     std::vector<Ref<UI::Selectable>> lockedControls_;
+
+    // The video URLs of each cached experience file as last read, with the file's size and
+    // time: the view is refreshed after every ticked line, and reading every cached experience
+    // each time made a batch quadratic in the number of lines.
+    struct CachedExperienceVideos {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type time;
+        std::vector<std::string> videoUrls;
+    };
+    std::vector<std::string> VideoUrlsOfCachedExperience(const std::string& path);
+    std::map<std::string, CachedExperienceVideos> cachedExperienceVideos_;
 };
 
 }  // namespace Lumo

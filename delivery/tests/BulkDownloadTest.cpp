@@ -171,6 +171,26 @@ TEST_F(BulkDownloadTest, LinesShowWhatIsCachedCountingOnlyVideos) {
     EXPECT_TRUE(log.Contains(Level::Warning, "Skipping malformed URL: " + malformed));
 }
 
+// The view keeps what it read of each cached experience file, and reads a file again once it
+// was replaced (as a finished download replaces it).
+TEST_F(BulkDownloadTest, AReplacedCachedExperienceIsReadAgain) {
+    const std::string url = PutExperience("Old Town", {{"Gate", "/videos/O/gate.mp4"}});
+    PutInCache("/experiences/Old Town.lumo", served_["/experiences/Old Town.lumo"]);
+    PutInCache("/videos/O/gate.mp4", RandomContent(100));
+    auto& controller = MakeScreen({url});
+    engine_.RunFrames(1);
+    EXPECT_EQ(statuses_[0]->text, "Cached");
+    controller.UpdateView();
+    EXPECT_EQ(statuses_[0]->text, "Cached");
+
+    PutExperience("Old Town", {{"Gate", "/videos/O/gate.mp4"},
+                               {"Square", "/videos/O/square.mp4"},
+                               {"Well", "/videos/O/well.mp4"}});
+    PutInCache("/experiences/Old Town.lumo", served_["/experiences/Old Town.lumo"]);
+    controller.UpdateView();
+    EXPECT_EQ(statuses_[0]->text, "Download 2");
+}
+
 TEST_F(BulkDownloadTest, ABatchFillsTheCacheAndDownloadsASharedVideoOnce) {
     Media("/videos/H/quay.mp4", 30000);
     Media("/videos/H/quay narration.ogg", 5000);
