@@ -97,10 +97,11 @@ protected:
     }
     void TearDown() override { Lumo::IO::Application::Reset(); }
 
-    int Run(const std::string& url, bool check = false) {
+    int Run(const std::string& url, bool check = false, bool progressBar = false) {
         Lumo::App::CacheCommandOptions options;
         options.url = url;
         options.check = check;
+        options.progressBar = progressBar;
         output_.str("");
         return Lumo::App::RunCacheCommand(settings_, options, output_);
     }
@@ -119,6 +120,36 @@ protected:
     Lumo::App::PlayerSettings settings_;
     std::ostringstream output_;
 };
+
+// On a terminal a bar shows the transfer in progress; it is wiped before every line of the
+// report, so the report reads as it does without the bar.
+TEST_F(CacheCommandTest, TheProgressBarIsDrawnAndWipedBeforeEveryReportLine) {
+    ContentStore store(storeRoot_);
+    CopySampleStore(storeRoot_, store.Url(""));
+    ASSERT_EQ(Run(store.Url("/experiences/SampleTour"), false, true), 0) << Output();
+    const std::string out = Output();
+    const std::size_t bar = out.find("\r[");
+    ASSERT_NE(bar, std::string::npos) << "no bar was drawn";
+    EXPECT_NE(out.find("] ", bar), std::string::npos);
+    EXPECT_NE(out.find('%', bar), std::string::npos);
+    // Strip each bar and the wipe after it: what is left is exactly the plain report.
+    std::string plain;
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t drawn = out.find("\r[", at);
+        if (drawn == std::string::npos) {
+            plain += out.substr(at);
+            break;
+        }
+        plain += out.substr(at, drawn - at);
+        const std::size_t wiped = out.find("\r\x1b[K", drawn + 1);
+        ASSERT_NE(wiped, std::string::npos) << "a bar was left standing";
+        at = wiped + 4;
+    }
+    EXPECT_EQ(plain.find('\r'), std::string::npos);
+    EXPECT_NE(("\n" + plain).find("\ndone: " + store.Url("/experiences/SampleTour.lumo") + "\n"), std::string::npos)
+        << plain;
+    EXPECT_NE(plain.find("\nSummary: 19 done, 0 already cached, 0 failed\n"), std::string::npos) << plain;
+}
 
 TEST_F(CacheCommandTest, TheSampleTourIsCachedWholeAndPlaysHeadlessWithTheStoreGone) {
     ContentStore store(storeRoot_);
