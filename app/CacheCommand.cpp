@@ -311,9 +311,56 @@ int DownloadCommand(const PlayerSettings& settings, const CacheCommandOptions& o
     return failed == 0 ? 0 : 1;
 }
 
-// The experience files to check: the one of the URL, or every one in the cache.
-std::vector<std::string> ExperienceFilesToCheck(const CacheCommandOptions& options, Report& report) {
+// A cached playlist and the pictures it names, checked as the download fetched them; answers
+// the cache files of its experiences, which the player loads from its experiences folder.
+std::vector<std::string> CheckPlaylist(const PlayerSettings& settings, const std::string& url, Report& report,
+                                       std::set<std::string>& seen) {
     std::vector<std::string> paths;
+    const std::string path = CachePathOrEmpty(url);
+    if (path.empty()) {
+        report.Add({FileOutcome::State::Failed, Cache::UrlForLog(url), "not a URL"});
+        return paths;
+    }
+    std::string problem = Cache::CheckCachedFile(path);
+    std::optional<Player::LumoPlayList> list;
+    if (problem.empty()) {
+        try {
+            list = Player::LumoPlayList::LoadLumoPlayListFromLocalFile(path);
+        } catch (const std::exception& e) {
+            problem = std::string("unreadable: ") + e.what();
+        }
+    }
+    seen.insert(path);
+    report.Add({problem.empty() ? FileOutcome::State::Ok : FileOutcome::State::Failed, path, problem});
+    if (!list)
+        return paths;
+    std::vector<std::string> pictures{list->iconURL};
+    for (const ExperienceSet& entry : list->experienceSets) {
+        pictures.push_back(entry.screenshotURL);
+        pictures.push_back(entry.iconURL);
+        const std::string experience = CachePathOrEmpty(WithExperienceExtension(settings.experiencesOnlineFolder + entry.name));
+        if (experience.empty())
+            report.Add({FileOutcome::State::Failed, entry.name, "no experiences folder URL to find it under"});
+        else
+            paths.push_back(experience);
+    }
+    for (const std::string& picture : pictures) {
+        const std::string picturePath = picture.empty() ? std::string() : CachePathOrEmpty(picture);
+        if (picturePath.empty() || !seen.insert(picturePath).second)
+            continue;
+        const std::string fault = Cache::CheckCachedFile(picturePath);
+        report.Add({fault.empty() ? FileOutcome::State::Ok : FileOutcome::State::Failed, picturePath, fault});
+    }
+    return paths;
+}
+
+// The experience files to check: the one of the URL, those of a playlist URL, or every one in
+// the cache.
+std::vector<std::string> ExperienceFilesToCheck(const PlayerSettings& settings, const CacheCommandOptions& options,
+                                                Report& report, std::set<std::string>& seen) {
+    std::vector<std::string> paths;
+    if (EndsWith(options.url, ".lumopl"))
+        return CheckPlaylist(settings, options.url, report, seen);
     if (!options.url.empty()) {
         const std::string path = CachePathOrEmpty(WithExperienceExtension(options.url));
         if (path.empty())
@@ -337,10 +384,10 @@ std::vector<std::string> ExperienceFilesToCheck(const CacheCommandOptions& optio
     return paths;
 }
 
-int CheckCommand(const CacheCommandOptions& options, Report& report) {
+int CheckCommand(const PlayerSettings& settings, const CacheCommandOptions& options, Report& report) {
     std::set<std::string> seen;
     size_t experiences = 0;
-    for (const std::string& experiencePath : ExperienceFilesToCheck(options, report)) {
+    for (const std::string& experiencePath : ExperienceFilesToCheck(settings, options, report, seen)) {
         ++experiences;
         std::string problem = Cache::CheckCachedFile(experiencePath);
         Experience experience;
@@ -397,7 +444,7 @@ int RunCacheCommand(const PlayerSettings& settings, const CacheCommandOptions& o
         Log::SetConsoleEnabled(false);
     PlayerEnvironment environment(settings);
     Report report(out, options.progressBar);
-    const int code = options.check ? CheckCommand(options, report) : DownloadCommand(settings, options, report);
+    const int code = options.check ? CheckCommand(settings, options, report) : DownloadCommand(settings, options, report);
     if (!options.verbose)
         Log::SetConsoleEnabled(true);
     return code;

@@ -249,6 +249,15 @@ TEST_F(CacheCommandTest, APlaylistBringsEveryExperienceInItAndTheirSharedFilesOn
     }
     ASSERT_EQ(Run("", true), 0) << Output();
     EXPECT_TRUE(Said("Checked 2 experiences: 20 files ok, 0 failed")) << Output();
+
+    // Checking the playlist checks it, its experiences where the player looks for them, and
+    // every file they name; a missing experience fails the check by name.
+    const std::string playlist = store.Url("/playlists/SampleTours.lumopl");
+    ASSERT_EQ(Run(playlist, true), 0) << Output();
+    EXPECT_TRUE(Said("Checked 2 experiences: 21 files ok, 0 failed")) << Output();
+    std::filesystem::remove(InCache("/experiences/HarbourWalk.lumo"));
+    EXPECT_EQ(Run(playlist, true), 1) << Output();
+    EXPECT_NE(Output().find("failed: " + InCache("/experiences/HarbourWalk.lumo")), std::string::npos) << Output();
 }
 
 TEST_F(CacheCommandTest, CheckFindsWhatIsMissingUnfinishedCutOffOrForeign) {
