@@ -372,5 +372,21 @@ TEST_F(WindowPinsTest, TheMapOpensInViewShowsEverySetAndTheReticleOnAMapPinLands
     EXPECT_FALSE(MapPinTo(*player, 1)->isCurrentVideoTransition());
 }
 
+TEST_F(WindowPinsTest, AClickOnAnotherSetsMapPinLandsInThatSet) {
+    REQUIRE_REAL_VIDEO();
+    auto player = Open();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitForSet(*player, 1));
+    const App::PlayerMap& map = player->scene().map;
+    ClickAt(*player, ScreenCentreOf(*map.toggleButton));
+    for (int i = 0; i < 90; ++i) player->Frame();
+    ASSERT_TRUE(map.panel->isPanelActive);
+    Player::MapPinController* town = MapPinTo(*player, 2);
+    ASSERT_NE(town, nullptr);
+    ClickAt(*player, ScreenPositionOfDisc(*town));
+    EXPECT_TRUE(RunUntilSet(*player, 2));
+    EXPECT_TRUE(WaitForSet(*player, 2));
+}
+
 }  // namespace
 }  // namespace Lumo::Testing
