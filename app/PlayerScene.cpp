@@ -16,6 +16,7 @@
 #include "menus/CanvasMonoController.h"
 #include "app/ViewerMouseInputModule.h"
 #include "gaze_ui/GazeUIManager.h"
+#include "gaze_ui/GazeUIPanel.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/Texture.h"
 #include "platform/media/VideoPlayer.h"
@@ -294,6 +295,9 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     auto& focus = keyboard.AddComponent<PinKeyboardFocus>();
     focus.pinsParent = &pinsRoot;
     focus.viewCamera = &camera;
+    // The open map's discs are walked the same way.
+    focus.overlayPinsParent = scene.map.pinsParent;
+    focus.overlayShown = [panel = Ref<GazeUIPanel>(scene.map.panel)] { return panel && panel->isPanelActive; };
     keyboard.SetActive(true);
     scene.pinFocus = &focus;
 

@@ -138,6 +138,20 @@ protected:
     }
 
     // Presses and releases the left button at a point given in pixels from the lower left.
+    // A key pressed and released, a frame each.
+    static void PressKey(App::WindowedPlayer& player, SDL_Scancode code) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e;
+            SDL_zero(e);
+            e.type = type;
+            e.key.windowID = SDL_GetWindowID(player.window().handle());
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = code;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+            SDL_PushEvent(&e);
+            player.Frame();
+        }
+    }
     static void ClickAt(App::WindowedPlayer& player, Vector2 at) {
         SDL_Window* window = player.window().handle();
         const int x = static_cast<int>(at.x);
@@ -275,20 +289,7 @@ TEST_F(WindowPinsTest, TabFocusesThePinAndTurnsTheViewAndEnterLandsInItsTargetSe
     auto player = Open();
     ASSERT_TRUE(player);
     ASSERT_TRUE(WaitForSet(*player, 1));
-    SDL_Window* window = player->window().handle();
-    auto key = [&](SDL_Scancode code) {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e;
-            SDL_zero(e);
-            e.type = type;
-            e.key.windowID = SDL_GetWindowID(window);
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.scancode = code;
-            e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-            SDL_PushEvent(&e);
-            player->Frame();
-        }
-    };
+    auto key = [&](SDL_Scancode code) { PressKey(*player, code); };
     key(SDL_SCANCODE_TAB);
     GazableBase* pin = FirstPin(*player);
     ASSERT_NE(pin, nullptr);
@@ -384,6 +385,29 @@ TEST_F(WindowPinsTest, AClickOnAnotherSetsMapPinLandsInThatSet) {
     Player::MapPinController* town = MapPinTo(*player, 2);
     ASSERT_NE(town, nullptr);
     ClickAt(*player, ScreenPositionOfDisc(*town));
+    EXPECT_TRUE(RunUntilSet(*player, 2));
+    EXPECT_TRUE(WaitForSet(*player, 2));
+}
+
+// With the map open, Tab walks its discs in the map's order without turning the view, and Enter
+// chooses the focused one.
+TEST_F(WindowPinsTest, WithTheMapOpenTabWalksItsDiscsAndEnterLandsInTheFocusedSet) {
+    REQUIRE_REAL_VIDEO();
+    auto player = Open();
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(WaitForSet(*player, 1));
+    const App::PlayerMap& map = player->scene().map;
+    ClickAt(*player, ScreenCentreOf(*map.toggleButton));
+    for (int i = 0; i < 90; ++i) player->Frame();
+    ASSERT_TRUE(map.panel->isPanelActive);
+    const Quaternion view = player->scene().camera->transform.localRotation;
+    PressKey(*player, SDL_SCANCODE_TAB);
+    EXPECT_EQ(player->scene().pinFocus->Focused(), MapPinTo(*player, 1)) << "the map's first disc";
+    PressKey(*player, SDL_SCANCODE_TAB);
+    ASSERT_EQ(player->scene().pinFocus->Focused(), MapPinTo(*player, 2));
+    const Quaternion after = player->scene().camera->transform.localRotation;
+    EXPECT_EQ(view, after) << "the view stays on the board";
+    PressKey(*player, SDL_SCANCODE_RETURN);
     EXPECT_TRUE(RunUntilSet(*player, 2));
     EXPECT_TRUE(WaitForSet(*player, 2));
 }

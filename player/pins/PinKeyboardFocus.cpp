@@ -41,14 +41,20 @@ float ClockwiseFrom(float from, float to) {
 
 }  // namespace
 
+bool PinKeyboardFocus::OverlayShown() const {
+    return overlayPinsParent && overlayShown && overlayShown();
+}
+
 std::vector<GazableBase*> PinKeyboardFocus::PinsInReadingOrder() const {
     std::vector<GazableBase*> pins;
-    SceneObject* parent = pinsParent.Get();
+    const bool overlay = OverlayShown();
+    SceneObject* parent = overlay ? overlayPinsParent.Get() : pinsParent.Get();
     if (!parent) return pins;
     for (SceneObject* child : parent->children()) {
         if (child->IsMarkedForDestruction() || !child->activeInHierarchy()) continue;
         if (auto* pin = child->GetComponent<GazableBase>()) pins.push_back(pin);
     }
+    if (overlay) return pins;
     const Vector3 eye = viewCamera ? viewCamera->transform.Position() : Vector3{};
     const float viewYaw = viewCamera ? BearingOf(viewCamera->transform.Forward()).yaw : 0;
     auto key = [&](const GazableBase* pin) {
@@ -74,7 +80,7 @@ bool PinKeyboardFocus::MoveFocus(bool backwards) {
     }
     focused_ = Ref<GazableBase>(next);
     ShowFrame(*next);
-    TurnViewTo(*next);
+    if (!OverlayShown()) TurnViewTo(*next);
     return true;
 }
 
@@ -97,7 +103,9 @@ void PinKeyboardFocus::ShowFrame(GazableBase& pin) {
     if (!canvas || !faceRect) return;
     SceneObject& frame = engine().CreateObject("KeyboardFocusFrame", canvas);
     auto& rect = frame.AddComponent<UI::RectTransform>();
-    rect.sizeDelta = faceRect->sizeDelta + Vector2{kFrameMargin, kFrameMargin};
+    // A small face (a map's disc) gets a border in proportion.
+    const float margin = std::min(kFrameMargin, 0.4f * std::min(faceRect->sizeDelta.x, faceRect->sizeDelta.y));
+    rect.sizeDelta = faceRect->sizeDelta + Vector2{margin, margin};
     rect.anchoredPosition = faceRect->anchoredPosition;
     auto& image = frame.AddComponent<UI::Image>();
     image.color = Color::Yellow();
