@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "app/WindowRun.h"
 #include "content/Experience.h"
@@ -151,6 +153,12 @@ protected:
             SDL_PushEvent(&e);
             player.Frame();
         }
+    }
+    // Clicks the Map button and lets the board come in; true once it is open.
+    static bool OpenMap(App::WindowedPlayer& player) {
+        ClickAt(player, ScreenCentreOf(*player.scene().map.toggleButton));
+        for (int i = 0; i < 90; ++i) player.Frame();
+        return player.scene().map.panel->isPanelActive;
     }
     static void ClickAt(App::WindowedPlayer& player, Vector2 at) {
         SDL_Window* window = player.window().handle();
@@ -322,9 +330,7 @@ TEST_F(WindowPinsTest, TheMapOpensInViewShowsEverySetAndTheReticleOnAMapPinLands
     EXPECT_FALSE(map.panel->isPanelActive) << "the map starts closed";
 
     TurnTo(*player, 90);
-    ClickAt(*player, ScreenCentreOf(*map.toggleButton));
-    for (int i = 0; i < 90; ++i) player->Frame();
-    ASSERT_TRUE(map.panel->isPanelActive);
+    ASSERT_TRUE(OpenMap(*player));
     Player::MapPinController* harbour = MapPinTo(*player, 1);
     Player::MapPinController* town = MapPinTo(*player, 2);
     ASSERT_NE(harbour, nullptr);
@@ -373,43 +379,34 @@ TEST_F(WindowPinsTest, TheMapOpensInViewShowsEverySetAndTheReticleOnAMapPinLands
     EXPECT_FALSE(MapPinTo(*player, 1)->isCurrentVideoTransition());
 }
 
-TEST_F(WindowPinsTest, AClickOnAnotherSetsMapPinLandsInThatSet) {
+// Another set's disc chosen with the mouse, or with Tab (which walks the map's discs in the map's
+// order and leaves the view on the board) and Enter, lands in that set.
+TEST_F(WindowPinsTest, AMapDiscClickedOrFocusedWithTabAndEnterLandsInItsSet) {
     REQUIRE_REAL_VIDEO();
-    auto player = Open();
-    ASSERT_TRUE(player);
-    ASSERT_TRUE(WaitForSet(*player, 1));
-    const App::PlayerMap& map = player->scene().map;
-    ClickAt(*player, ScreenCentreOf(*map.toggleButton));
-    for (int i = 0; i < 90; ++i) player->Frame();
-    ASSERT_TRUE(map.panel->isPanelActive);
-    Player::MapPinController* town = MapPinTo(*player, 2);
-    ASSERT_NE(town, nullptr);
-    ClickAt(*player, ScreenPositionOfDisc(*town));
-    EXPECT_TRUE(RunUntilSet(*player, 2));
-    EXPECT_TRUE(WaitForSet(*player, 2));
-}
-
-// With the map open, Tab walks its discs in the map's order without turning the view, and Enter
-// chooses the focused one.
-TEST_F(WindowPinsTest, WithTheMapOpenTabWalksItsDiscsAndEnterLandsInTheFocusedSet) {
-    REQUIRE_REAL_VIDEO();
-    auto player = Open();
-    ASSERT_TRUE(player);
-    ASSERT_TRUE(WaitForSet(*player, 1));
-    const App::PlayerMap& map = player->scene().map;
-    ClickAt(*player, ScreenCentreOf(*map.toggleButton));
-    for (int i = 0; i < 90; ++i) player->Frame();
-    ASSERT_TRUE(map.panel->isPanelActive);
-    const Quaternion view = player->scene().camera->transform.localRotation;
-    PressKey(*player, SDL_SCANCODE_TAB);
-    EXPECT_EQ(player->scene().pinFocus->Focused(), MapPinTo(*player, 1)) << "the map's first disc";
-    PressKey(*player, SDL_SCANCODE_TAB);
-    ASSERT_EQ(player->scene().pinFocus->Focused(), MapPinTo(*player, 2));
-    const Quaternion after = player->scene().camera->transform.localRotation;
-    EXPECT_EQ(view, after) << "the view stays on the board";
-    PressKey(*player, SDL_SCANCODE_RETURN);
-    EXPECT_TRUE(RunUntilSet(*player, 2));
-    EXPECT_TRUE(WaitForSet(*player, 2));
+    const std::pair<const char*, std::function<void(App::WindowedPlayer&)>> ways[] = {
+        {"click", [](App::WindowedPlayer& player) { ClickAt(player, ScreenPositionOfDisc(*MapPinTo(player, 2))); }},
+        {"keyboard",
+         [](App::WindowedPlayer& player) {
+             const Quaternion view = player.scene().camera->transform.localRotation;
+             PressKey(player, SDL_SCANCODE_TAB);
+             EXPECT_EQ(player.scene().pinFocus->Focused(), MapPinTo(player, 1)) << "the map's first disc";
+             PressKey(player, SDL_SCANCODE_TAB);
+             EXPECT_EQ(player.scene().pinFocus->Focused(), MapPinTo(player, 2));
+             EXPECT_EQ(player.scene().camera->transform.localRotation, view) << "the view stays on the board";
+             PressKey(player, SDL_SCANCODE_RETURN);
+         }},
+    };
+    for (const auto& [name, choose] : ways) {
+        SCOPED_TRACE(name);
+        auto player = Open();
+        ASSERT_TRUE(player);
+        ASSERT_TRUE(WaitForSet(*player, 1));
+        ASSERT_TRUE(OpenMap(*player));
+        ASSERT_NE(MapPinTo(*player, 2), nullptr);
+        choose(*player);
+        EXPECT_TRUE(RunUntilSet(*player, 2));
+        EXPECT_TRUE(WaitForSet(*player, 2));
+    }
 }
 
 }  // namespace
