@@ -54,6 +54,12 @@ TEST(MapLayoutTest, ArrowsFollowTeleportPinsOnceToKnownOtherSets) {
 // must come out the same however the rectangles above the map are placed.
 class MapTest : public PinsTest {
 protected:
+    // The map of the tour as it stands, built in its first set, a frame on.
+    void BuildMapInFirstSet() {
+        tour->LoadSet(1);
+        layout->Rebuild(*tour, tour->CurrentSet());
+        engine.RunFrames(1);
+    }
     void SetUp() override {
         PinsTest::SetUp();
         SceneObject& panel = engine.CreateObject("MapPanel");
@@ -170,9 +176,7 @@ TEST_F(MapTest, AnArrowRunsFromEdgeToEdgeAlongTheLineBetweenThePins) {
     tour->videoSets[0].gazableModels = {MakePin(1, 0, 2)};
     layout->area = {300, 300};
     layout->margin = 0;
-    tour->LoadSet(1);
-    layout->Rebuild(*tour, tour->CurrentSet());
-    engine.RunFrames(1);
+    BuildMapInFirstSet();
     MapPinController* from = PinTo(1);
     MapPinController* to = PinTo(2);
     ASSERT_TRUE(from && to);
@@ -199,9 +203,7 @@ TEST_F(MapTest, TheTwoArrowsOfATwoWayLinkLieSideBySide) {
     tour->videoSets[1].gazableModels = {MakePin(2, 0, 1)};
     layout->area = {300, 300};
     layout->margin = 0;
-    tour->LoadSet(1);
-    layout->Rebuild(*tour, tour->CurrentSet());
-    engine.RunFrames(1);
+    BuildMapInFirstSet();
     MapPinController* one = PinTo(1);
     MapPinController* two = PinTo(2);
     ASSERT_TRUE(one && two);
@@ -233,9 +235,7 @@ TEST_F(MapTest, ArrowsRunFromEdgeToEdgeOnShrunkPinsAndOnAScaledBoard) {
         mapPins->parent()->transform.localScale = {c.boardScale, c.boardScale, c.boardScale};
         tour->videoSets[0].gazableModels = {MakePin(1, 0, 2)};
         layout->pinFootprint = c.footprint;
-        tour->LoadSet(1);
-        layout->Rebuild(*tour, tour->CurrentSet());
-        engine.RunFrames(1);
+        BuildMapInFirstSet();
         MapPinController* from = PinTo(1);
         MapPinController* to = PinTo(2);
         ASSERT_TRUE(from && to);
