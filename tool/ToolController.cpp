@@ -199,6 +199,7 @@ void ToolController::RebuildEditor() {
             entries->UpdateVideoEntrees();
         if (PinsController* pins = PinsController::instance())
             pins->UpdatePins();
+        ToolVideoEntreesController::ShowRunningVideo();
     }
     for (ToolExperienceSettingsView* view : engine().FindObjectsOfType<ToolExperienceSettingsView>())
         view->UpdateView();
@@ -460,29 +461,26 @@ bool ToolController::CanRedo() const {
 }
 
 void ToolController::OnClickUndo() {
-    bool changed = false;
-    if (isPlaylistTool) {
-        if (currentLumoPlayList)
-            changed = playlistHistory_.Undo(*currentLumoPlayList);
-    } else if (auto experience = CurrentExperience()) {
-        const std::int32_t shown = experience->CurrentVideoSetID();
-        changed = experienceHistory_.Undo(*experience);
-        experience->LoadSet(shown);
-    }
-    if (changed)
-        RebuildEditor();
-    UpdateUnsavedMarker();
+    StepHistory(false);
 }
 
 void ToolController::OnClickRedo() {
+    StepHistory(true);
+}
+
+void ToolController::StepHistory(bool redo) {
     bool changed = false;
     if (isPlaylistTool) {
         if (currentLumoPlayList)
-            changed = playlistHistory_.Redo(*currentLumoPlayList);
+            changed = redo ? playlistHistory_.Redo(*currentLumoPlayList) : playlistHistory_.Undo(*currentLumoPlayList);
     } else if (auto experience = CurrentExperience()) {
+        // What the file does not keep is the editor's view of the document, not an edit: the
+        // set being shown and the icon's path type stay as they are.
         const std::int32_t shown = experience->CurrentVideoSetID();
-        changed = experienceHistory_.Redo(*experience);
+        const std::int32_t iconPathType = experience->iconPathType;
+        changed = redo ? experienceHistory_.Redo(*experience) : experienceHistory_.Undo(*experience);
         experience->LoadSet(shown);
+        experience->iconPathType = iconPathType;
     }
     if (changed)
         RebuildEditor();

@@ -110,6 +110,8 @@ private:
     bool SavePlayListTo(const std::string& path);
     void SaveAs(const std::string& path);
     void ResetHistory();
+    // One undo (or redo) step of the document's history, then the views rebuilt.
+    void StepHistory(bool redo);
     void WriteAutosave();
     void RotateAutosaveBackups(const std::string& extension);
     std::string InWorkingFolder(const std::string& name) const;

@@ -19,6 +19,7 @@
 #include "player/pins/PinsController.h"
 #include "tool/FileBrowser.h"
 #include "tool/ToolController.h"
+#include "tool/ToolGazableViews.h"
 #include "tool/ToolKeys.h"
 #include "tool/ToolMenus.h"
 #include "tool/ToolPinsController.h"
@@ -30,6 +31,20 @@ namespace {
 std::shared_ptr<Experience> Current() {
     MultiMediaController* media = MultiMediaController::instance();
     return media ? media->currentExperience : nullptr;
+}
+
+// A set's name is shown beyond its row: on the teleportation pins leading to it, in the open
+// pin menu's list of targets and, for the set being shown, on the running-video label.
+void ShowSetNames() {
+    if (ToolPinsController* pins = ToolPinsController::instance()) {
+        for (ToolGazableBase* view : pins->Views()) {
+            if (auto* teleport = dynamic_cast<ToolPinController*>(view))
+                teleport->UpdateView();
+        }
+    }
+    if (ToolLeftClickPinMenuController* menu = ToolLeftClickPinMenuController::instance())
+        menu->UpdateDropdown();
+    ToolVideoEntreesController::ShowRunningVideo();
 }
 
 // The choice lists show 0 for a local file and 1 for any kind of address.
@@ -175,6 +190,7 @@ void ToolVideoEntreeView::OnNameChanged(const std::string& text) {
     if (VideoSet* set = Set()) {
         set->videoName = text;
         ToolController::NoteEdit();
+        ShowSetNames();
     }
     UpdateView();
 }

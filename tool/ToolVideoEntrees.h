@@ -82,8 +82,6 @@ public:
     void SetVideoID(std::int32_t id) { _videoID = id; }
     int VideoIndex() const;
     bool ImLoaded() const;
-    // Created after the scene's first frame: takes the path types last chosen.
-    bool addedLater = false;
 
     void Start() override;
     void UpdateView();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "app/tests/ToolTestScene.h"
 #include "content/ToolRuntime.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "tool/ToolConfirmDialog.h"
+#include "tool/ToolExperienceSettingsView.h"
+#include "tool/ToolInputManager.h"
 #include "tool/ToolPinTemplates.h"
 #include "tool/ToolMenus.h"
 #include "tool/ToolVideoEntrees.h"
@@ -454,6 +457,198 @@ TEST_F(ToolTest, RowsScrolledOutOfTheListTakeNoClick) {
     Tool::ToolVideoEntreeView* visible = rows.back();
     ClickAt(PointIn(visible->editButton->gameObject()));
     EXPECT_EQ(Current()->CurrentSet()->videoID, visible->VideoID());
+}
+
+// A teleportation pin is labelled with its target set's name: renaming the set relabels it at
+// once (and the pin menu's list of targets and the running-video label with it), and undoing
+// the rename brings the old name back everywhere.
+TEST_F(ToolTest, RenamingASetRelabelsThePinsThatLeadToIt) {
+    WriteTour();
+    Open("tour");
+    ClickAt(Centre());
+    ClickAt(Centre());
+    ASSERT_TRUE(scene.pinMenu->IsOpen());
+    auto label = [&] {
+        auto* view = dynamic_cast<Tool::ToolPinController*>(scene.pins->Views().at(0));
+        return view ? view->label->text : std::string("no teleportation view");
+    };
+    ASSERT_EQ(label(), "Set 1");
+    ASSERT_EQ(scene.videoEntries->runningVideoText->text, "Set 1");
+
+    scene.videoEntries->Rows()[0]->OnNameChanged("Hall");
+    engine.RunFrames(2);
+    EXPECT_EQ(label(), "Hall");
+    ASSERT_TRUE(scene.pinMenu->IsOpen()) << "a rename is no rebuild of the pins";
+    EXPECT_EQ(scene.pinMenu->pinMenuDropdown->options.at(0).text, "Hall");
+    EXPECT_EQ(scene.videoEntries->runningVideoText->text, "Hall");
+    // Another set's name is no label of this pin.
+    scene.videoEntries->Rows()[1]->OnNameChanged("Garden");
+    engine.RunFrames(2);
+    EXPECT_EQ(label(), "Hall");
+
+    scene.tool->OnClickUndo();
+    scene.tool->OnClickUndo();
+    engine.RunFrames(3);
+    EXPECT_EQ(label(), "Set 1");
+    EXPECT_EQ(scene.videoEntries->runningVideoText->text, "Set 1");
+}
+
+// The experience's icon path type is the tool's own (the file does not keep it): choosing it
+// marks nothing unsaved and is no undo step, and undoing another edit leaves it as chosen.
+TEST_F(ToolTest, TheIconPathTypeIsNoEditAndUndoLeavesItAsChosen) {
+    WriteTour();
+    Open("tour");
+    Tool::ToolExperienceSettingsView& settingsView = *scene.experienceSettings;
+    settingsView.gameObject().SetActive(true);
+    engine.RunFrames(2);
+    ASSERT_EQ(Current()->iconPathType, 0);
+    ASSERT_TRUE(settingsView.browseIconButton->activeSelf());
+
+    settingsView.iconPathTypeDropdown->SetValue(1);
+    engine.RunFrames(2);
+    EXPECT_EQ(Current()->iconPathType, 1);
+    EXPECT_EQ(preferences.GetInt("experienceIconPathTypeDropdown.value"), 1);
+    EXPECT_FALSE(scene.tool->IsDirty()) << "saving would write the same file";
+    EXPECT_FALSE(scene.tool->CanUndo());
+
+    settingsView.OnIconUrlEdited("http://store.test/icon.png");
+    settingsView.OnExperienceNameEdited("Renamed");
+    ASSERT_TRUE(scene.tool->IsDirty());
+    scene.tool->OnClickUndo();
+    scene.tool->OnClickUndo();
+    engine.RunFrames(2);
+    EXPECT_EQ(Current()->name, "Tour");
+    EXPECT_EQ(Current()->iconURL, "");
+    EXPECT_FALSE(scene.tool->IsDirty());
+    EXPECT_EQ(Current()->iconPathType, 1) << "undo reverts edits of the file only";
+    EXPECT_EQ(settingsView.iconPathTypeDropdown->value(), 1);
+    EXPECT_TRUE(settingsView.iconPathInput->gameObject().activeSelf());
+    EXPECT_FALSE(settingsView.browseIconButton->activeSelf());
+    scene.tool->OnClickRedo();
+    engine.RunFrames(2);
+    EXPECT_EQ(Current()->iconURL, "http://store.test/icon.png");
+    EXPECT_EQ(Current()->iconPathType, 1);
+}
+
+// Rebuilding the rows (here by undoing another edit) shows each set's own path types; the
+// types last chosen apply to sets added later only.
+TEST_F(ToolTest, RebuildingTheSetRowsKeepsEachSetsPathTypes) {
+    Experience tour("Tour");
+    const int types[][2] = {{0, 1}, {1, 0}, {4, 4}};
+    for (int i = 0; i < 3; ++i) {
+        VideoSet set("Set " + std::to_string(i + 1), "");
+        set.videoID = i + 1;
+        set.toolVideoPathType = types[i][0];
+        set.toolScreenshotPathType = types[i][1];
+        tour.videoSets.push_back(set);
+    }
+    dir.Write("work/types.lumo", IO::Json::Write(tour, IO::JsonStyle::Pretty));
+    preferences.SetInt("videoPathTypeDropdown.value", 0);
+    preferences.SetInt("screenshotPathTypeDropdown.value", 0);
+    Open("types");
+    auto expectTypes = [&](const char* when) {
+        const std::vector<Tool::ToolVideoEntreeView*> rows = scene.videoEntries->Rows();
+        ASSERT_GE(rows.size(), 3u) << when;
+        for (int i = 0; i < 3; ++i) {
+            const VideoSet& set = Current()->videoSets[static_cast<size_t>(i)];
+            EXPECT_EQ(set.toolVideoPathType, types[i][0]) << when << ", set " << i + 1;
+            EXPECT_EQ(set.toolScreenshotPathType, types[i][1]) << when << ", set " << i + 1;
+            EXPECT_EQ(rows[static_cast<size_t>(i)]->videoPathTypeDropdown->value(), types[i][0] == 0 ? 0 : 1) << when;
+            EXPECT_EQ(rows[static_cast<size_t>(i)]->browseScreenshotButton->activeSelf(), types[i][1] == 0) << when;
+        }
+    };
+    expectTypes("loaded");
+    scene.videoEntries->Rows()[0]->OnNameChanged("Hall");
+    scene.tool->OnClickUndo();
+    engine.RunFrames(2);
+    expectTypes("after an undo");
+    scene.videoEntries->OnClickAddVideoSet();
+    engine.RunFrames(2);
+    ASSERT_EQ(Current()->videoSets.size(), 4u);
+    EXPECT_EQ(Current()->videoSets[3].toolVideoPathType, 0);
+    EXPECT_EQ(Current()->videoSets[3].toolScreenshotPathType, 0);
+    expectTypes("after a set was added");
+    scene.tool->RebuildEditor();
+    engine.RunFrames(2);
+    expectTypes("rebuilt after a set was added");
+    EXPECT_TRUE(scene.videoEntries->Rows()[3]->browseVideoButton->activeSelf());
+}
+
+// Any rebuild of the pins closes the pin menu: its view is gone.
+TEST_F(ToolTest, APinMenuOpenDuringARebuildCloses) {
+    Experience tour("Tour");
+    for (int i = 1; i <= 2; ++i) {
+        VideoSet set("Set " + std::to_string(i), "");
+        set.videoID = i;
+        set.toolVideoPath = set.onlineVideoURL = "http://store.test/v" + std::to_string(i) + ".mp4";
+        set.toolVideoPathType = 1;
+        tour.videoSets.push_back(set);
+    }
+    dir.Write("work/two.lumo", IO::Json::Write(tour, IO::JsonStyle::Pretty));
+    struct Case {
+        const char* name;
+        std::function<void()> rebuild;
+    };
+    const Case cases[] = {
+        {"undo", [&] { scene.tool->OnClickUndo(); }},
+        {"another set loaded", [&] { scene.videoEntries->Rows()[1]->OnClickLoad(); }},
+        {"another set removed", [&] { scene.videoEntries->Rows()[1]->OnClickRemove(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("two");
+        ClickAt(Centre());
+        ClickAt({Centre().x + 200, Centre().y});  // a second pin, for the undo to take away
+        ClickAt(Centre());
+        ASSERT_EQ(Pins().size(), 2u);
+        ASSERT_TRUE(scene.pinMenu->IsOpen());
+        c.rebuild();
+        engine.RunFrames(3);
+        EXPECT_FALSE(scene.pinMenu->IsOpen());
+        EXPECT_FALSE(scene.pinMenu->gazableMenu->activeSelf());
+    }
+}
+
+// The middle button or the navigation key turns the view by the mouse's motion: a move right
+// lowers the yaw, a move up raises the pitch, each by sensitivity x pixels x frame time.
+TEST_F(ToolTest, TheMiddleButtonOrTheNavigationKeyTurnsTheView) {
+    struct Case {
+        const char* name;
+        bool key;
+        bool invert;
+        Vector2 move;
+        float pitch, yaw;
+    };
+    const float step = 100 * static_cast<float>(kToolStep);
+    const Case cases[] = {
+        {"middle button, right", false, false, {10, 0}, 0, -10 * step},
+        {"middle button, up", false, false, {0, 6}, 6 * step, 0},
+        {"navigation key, left and down", true, false, {-8, -4}, -4 * step, 8 * step},
+        {"inverted axes", false, true, {10, 6}, -6 * step, 10 * step},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTour();
+        Open("tour");
+        scene.input->navigationKey = Key::Space;
+        scene.input->invertAxis = c.invert;
+        input.SetMousePosition(Centre());
+        engine.Frame();
+        if (c.key) input.PressKey(Key::Space); else input.PressMouse(2);
+        engine.Frame();
+        input.SetMousePosition(Centre() + c.move);
+        engine.Frame();
+        if (c.key) input.ReleaseKey(Key::Space); else input.ReleaseMouse(2);
+        engine.RunFrames(2);
+        input.SetMousePosition(Centre());  // a move without the button turns nothing
+        engine.RunFrames(2);
+        EXPECT_NEAR(scene.input->camEulers.x, c.pitch, 1e-3f);
+        EXPECT_NEAR(scene.input->camEulers.y, c.yaw, 1e-3f);
+        EXPECT_FLOAT_EQ(scene.input->camEulers.z, 0);
+        const Vector3 forward = scene.camera->transform.Forward();
+        ExpectNear(forward, Quaternion::Euler(c.pitch, c.yaw, 0).Rotate({0, 0, 1}), 1e-4f);
+        EXPECT_TRUE(Pins().empty()) << "turning the view places no pin";
+    }
 }
 
 // `lumo-tool FILE`: the file named on the command line is the first editor's document.

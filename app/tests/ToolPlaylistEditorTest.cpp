@@ -16,6 +16,8 @@
 #include "platform/testing/ContentStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/InputField.h"
+#include "tool/FileBrowser.h"
 #include "tool/ToolPlayListEntrees.h"
 
 namespace Lumo::Testing {
@@ -131,6 +133,87 @@ TEST_F(ToolPlaylistEditorTest, DraggingARowByItsHandleSwapsItsEntry) {
     EXPECT_EQ(names, (std::vector<std::string>{"c", "b", "a"}));
     ASSERT_EQ(scene.playlistEntries->Rows().size(), 3u);
     EXPECT_TRUE(scene.tool->IsDirty());
+}
+
+// Each edit of the playlist changes the entries and their rows, and is undone and redone.
+TEST_F(ToolPlaylistEditorTest, EachEntryEditChangesTheListAndUndoes) {
+    Experience harbour("Harbour");
+    harbour.screenshotURL = "http://store.test/harbour-shot.png";
+    harbour.iconURL = "http://store.test/harbour-icon.png";
+    dir.Write("picks/harbour.lumo", IO::Json::Write(harbour, IO::JsonStyle::Pretty));
+    dir.Write("picks/notes.txt", "not an experience");
+    auto choose = [&](const std::string& name) {
+        scene.playlistEntries->OnClickAddPlayListSet();
+        ASSERT_TRUE(Tool::FileBrowser::IsOpen());
+        scene.browser->ShowDirectory(dir.Str() + "/picks");
+        for (const auto& item : scene.browser->Rows())
+            if (item->itemName == name) item->ButtonClick();
+        scene.browser->OpenFileButtonClick();
+        engine.RunFrames(2);
+    };
+    auto list = [&]() -> Player::LumoPlayList& { return *scene.tool->currentLumoPlayList; };
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        std::function<void()> check;
+        // Rows shown right after the edit (an entry that is no experience file waits for a rebuild).
+        size_t rows;
+    };
+    const Case cases[] = {
+        {"an experience file added", [&] { choose("harbour.lumo"); },
+         [&] {
+             ASSERT_EQ(list().experienceSets.size(), 3u);
+             const ExperienceSet& added = list().experienceSets[2];
+             EXPECT_EQ(added.name, "harbour");
+             EXPECT_EQ(added.screenshotURL, harbour.screenshotURL);
+             EXPECT_EQ(added.iconURL, harbour.iconURL);
+             EXPECT_EQ(scene.playlistEntries->Rows()[2]->ExperienceID(), added.experienceID);
+         },
+         3},
+        {"another file added", [&] { choose("notes.txt"); },
+         [&] {
+             ASSERT_EQ(list().experienceSets.size(), 3u);
+             EXPECT_EQ(list().experienceSets[2].name, "experience");
+             EXPECT_EQ(list().experienceSets[2].experienceID, 0);
+         },
+         2},
+        {"an entry removed", [&] { scene.playlistEntries->Rows()[0]->OnClickRemove(); },
+         [&] {
+             ASSERT_EQ(list().experienceSets.size(), 1u);
+             EXPECT_EQ(list().experienceSets[0].name, "b");
+         },
+         1},
+        {"an entry made the main one", [&] { scene.playlistEntries->Rows()[1]->OnClickMakeHomeExp(); },
+         [&] { EXPECT_EQ(list().mainExperience, "b"); }, 2},
+        {"an entry renamed", [&] { scene.playlistEntries->Rows()[1]->OnNameChanged("garden"); },
+         [&] {
+             EXPECT_EQ(list().experienceSets[1].name, "garden");
+             EXPECT_EQ(scene.playlistEntries->Rows()[1]->experienceNameField->text(), "garden");
+         },
+         2},
+    };
+    auto json = [&] { return IO::Json::Write(list(), IO::JsonStyle::Compact); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPlaylist({ExperienceSet("a", "", ""), ExperienceSet("b", "", "")});
+        const std::string before = json();
+        c.edit();
+        engine.RunFrames(2);
+        c.check();
+        EXPECT_EQ(scene.playlistEntries->Rows().size(), c.rows);
+        EXPECT_TRUE(scene.tool->IsDirty());
+        const std::string after = json();
+        scene.tool->OnClickUndo();
+        engine.RunFrames(2);
+        EXPECT_EQ(json(), before);
+        EXPECT_EQ(scene.playlistEntries->Rows().size(), 2u);
+        EXPECT_FALSE(scene.tool->IsDirty());
+        scene.tool->OnClickRedo();
+        engine.RunFrames(2);
+        EXPECT_EQ(json(), after);
+        c.check();
+        EXPECT_EQ(scene.playlistEntries->Rows().size(), list().experienceSets.size()) << "rebuilt";
+    }
 }
 
 }  // namespace
