@@ -1,8 +1,10 @@
 #include "content/Playlist.h"
 
+#include <set>
 #include <utility>
 
 #include "content/ContentFileLoad.h"
+#include "content/RandomId.h"
 #include "platform/core/Log.h"
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
@@ -31,6 +33,24 @@ int LumoPlayList::GetExperienceIndexWithID(std::int32_t id) const {
             return static_cast<int>(i);
     }
     return -1;
+}
+
+int LumoPlayList::MakeExperienceIdsDistinct() {
+    std::set<std::int32_t> used;
+    for (const ExperienceSet& entry : experienceSets) used.insert(entry.experienceID);
+    std::set<std::int32_t> seen;
+    int changed = 0;
+    for (ExperienceSet& entry : experienceSets) {
+        if (seen.insert(entry.experienceID).second)
+            continue;
+        std::int32_t fresh = RandomNonNegativeId();
+        while (used.count(fresh) != 0) fresh = RandomNonNegativeId();
+        used.insert(fresh);
+        seen.insert(fresh);
+        entry.experienceID = fresh;
+        ++changed;
+    }
+    return changed;
 }
 
 const ExperienceSet* LumoPlayList::GetVideoWithID(std::int32_t id) const {

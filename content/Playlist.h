@@ -45,6 +45,10 @@ public:
 
     // Index of the first entry with that experienceID, or -1.
     int GetExperienceIndexWithID(std::int32_t id) const;
+    // Gives every entry whose experienceID an earlier entry already has a fresh one, so that
+    // whatever finds an entry by its ID finds that entry (hand-written lists often leave every
+    // ID at 0). Answers how many entries changed.
+    int MakeExperienceIdsDistinct();
     ExperienceSet* GetVideoWithID(std::int32_t id);
     const ExperienceSet* GetVideoWithID(std::int32_t id) const;
 

@@ -140,6 +140,8 @@ bool ToolController::StartNewExperience(const std::string& fromFile) {
                 const std::string file = Player::WithPlaylistExtension(path);
                 currentLumoPlayList =
                     std::make_shared<Player::LumoPlayList>(Player::LumoPlayList::LoadLumoPlayListFromLocalFile(file));
+                // The rows find their entries by ID.
+                currentLumoPlayList->MakeExperienceIdsDistinct();
                 loadedPath_ = fs::absolute(file).string();
             } else {
                 const std::string file = WithExperienceExtension(path);

@@ -89,8 +89,10 @@ void ToolPlayListEntreesController::AddPlayListSetFromFile(const std::string& pa
         }
         SpawnPlayListEntree(playlist->experienceSets.back());
     } else {
-        // Not an experience file: a default entry, shown from the next rebuild on.
+        // Not an experience file: a default entry, shown from the next rebuild on. Its row
+        // finds it by ID, so it must not share the default ID with another entry.
         playlist->experienceSets.emplace_back();
+        playlist->MakeExperienceIdsDistinct();
     }
     ToolController::NoteEdit();
 }

@@ -135,6 +135,27 @@ TEST_F(ToolPlaylistEditorTest, DraggingARowByItsHandleSwapsItsEntry) {
     EXPECT_TRUE(scene.tool->IsDirty());
 }
 
+// A hand-written list leaves every ID at 0: each row still edits its own entry, and the
+// opened list counts as unchanged.
+TEST_F(ToolPlaylistEditorTest, RowsOfAListWhoseEntriesShareAnIdEditTheirOwnEntries) {
+    dir.Write("work/list.lumopl",
+              R"({"name":"Hand made","experienceSets":[{"name":"a"},{"name":"b"},{"name":"c"}]})");
+    Open("list");
+    ASSERT_NE(scene.playlistEntries, nullptr);
+    const auto& rows = scene.playlistEntries->Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(scene.tool->IsDirty());
+    rows[1]->OnNameChanged("garden");
+    Player::LumoPlayList& list = *scene.tool->currentLumoPlayList;
+    EXPECT_EQ(list.experienceSets[0].name, "a");
+    EXPECT_EQ(list.experienceSets[1].name, "garden");
+    rows[2]->OnClickRemove();
+    engine.RunFrames(2);
+    ASSERT_EQ(list.experienceSets.size(), 2u);
+    EXPECT_EQ(list.experienceSets[0].name, "a");
+    EXPECT_EQ(list.experienceSets[1].name, "garden");
+}
+
 // Each edit of the playlist changes the entries and their rows, and is undone and redone.
 TEST_F(ToolPlaylistEditorTest, EachEntryEditChangesTheListAndUndoes) {
     Experience harbour("Harbour");
@@ -174,7 +195,8 @@ TEST_F(ToolPlaylistEditorTest, EachEntryEditChangesTheListAndUndoes) {
          [&] {
              ASSERT_EQ(list().experienceSets.size(), 3u);
              EXPECT_EQ(list().experienceSets[2].name, "experience");
-             EXPECT_EQ(list().experienceSets[2].experienceID, 0);
+             EXPECT_EQ(list().GetExperienceIndexWithID(list().experienceSets[2].experienceID), 2)
+                 << "an ID of its own";
          },
          2},
         {"an entry removed", [&] { scene.playlistEntries->Rows()[0]->OnClickRemove(); },
