@@ -1,13 +1,12 @@
 #include "accounts/APISwitcher.h"
 
 #include "accounts/API.h"
-#include "content/ToolRuntime.h"
 
 namespace Lumo::API {
 
 void APISwitcher::Awake() {
     if (API* target = api.Get())
-        target->baseUrl = ToolRuntime::isRunning ? editorBaseUrl : productionBaseUrl;
+        target->baseUrl = insideEditor ? editorBaseUrl : productionBaseUrl;
 }
 
 }  // namespace Lumo::API

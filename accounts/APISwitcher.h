@@ -1,6 +1,9 @@
 // APISwitcher: points the account client at the editor's or the production server when it is
-// created. Our development editor is the authoring tool: while it runs the player's scenes
-// (its preview), the editor URL is taken; everywhere else the production URL.
+// created: the editor's while the application runs inside the development editor, the
+// production one everywhere else.
+//
+// Which is which is the app's to say (`insideEditor`): our development editor is the authoring
+// tool, and its preview of the player's scenes counts as the editor too.
 #pragma once
 
 #include <string>
@@ -17,6 +20,7 @@ public:
     Ref<API> api;
     std::string editorBaseUrl;
     std::string productionBaseUrl;
+    bool insideEditor = false;
 
     void Awake() override;
 };

@@ -1,7 +1,11 @@
 #include "app/MenuScene.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "app/AccountServices.h"
 #include "app/BulkDownloaderScreen.h"
 #include "app/DeliveryServices.h"
 #include "app/PlayerIcons.h"
@@ -20,6 +24,8 @@
 #include "menus/PlaylistCachingEntreeUI.h"
 #include "menus/PlaylistEntreeUI.h"
 #include "menus/PlaylistSelectorUI.h"
+#include "platform/core/Log.h"
+#include "platform/io/Image.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -231,6 +237,28 @@ CachingEntreeUI& CachingLine(Engine& engine, SceneObject& row, float left) {
     return line;
 }
 
+// The settings' tour providers with their logos; a logo that does not load is reported and the
+// provider is shown by its name alone.
+std::vector<ProviderChoice> TourProviders(const PlayerSettings& settings) {
+    std::vector<ProviderChoice> providers;
+    for (const PlayerSettings::TourProvider& provider : settings.accountProviders) {
+        ProviderChoice& choice = providers.emplace_back();
+        choice.name = provider.name;
+        choice.graphics.providerIndex = static_cast<int>(providers.size() - 1);
+        if (provider.logo.empty())
+            continue;
+        IO::DecodedImage decoded = IO::LoadImageFile(provider.logo);
+        if (!decoded.ok()) {
+            Log::Warning(decoded.error);
+            continue;
+        }
+        choice.graphics.tourLogoColored =
+            UI::Sprite::Create(std::make_shared<Media::Texture>(std::move(decoded.texture)), provider.name);
+        choice.graphics.tourLogoWhite = choice.graphics.tourLogoColored;
+    }
+    return providers;
+}
+
 SceneObject& Row(Engine& engine, SceneObject& parent, const char* name, float height) {
     UI::Image& row = Box(engine, parent, name, kRow, {0.5f, 1}, {0, 0}, {1200, height});
     row.gameObject().AddComponent<UI::LayoutElement>().preferredHeight = height;
@@ -321,10 +349,16 @@ MenuScene BuildMenuScene(Engine& engine, const PlayerSettings& settings, const M
     // on to the selector. Without one the operator's screens come first.
     SignInScreens signIn;
     const bool withAccounts = !settings.accountServerUrl.empty();
+    const std::vector<ProviderChoice> providers = withAccounts ? TourProviders(settings) : std::vector<ProviderChoice>{};
     if (withAccounts) {
-        EnsureAccountServices(engine, settings.accountServerUrl);
-        signIn = BuildSignInScreens(engine, canvasObject);
+        EnsureAccountServices(engine, settings);
+        signIn = BuildSignInScreens(engine, canvasObject, {.providers = providers});
     }
+    // The chosen provider's logo stays in a corner of the operator's screens, when every
+    // provider has one to show.
+    const bool withBadge = !providers.empty() && std::all_of(providers.begin(), providers.end(), [](const ProviderChoice& p) {
+        return p.graphics.tourLogoColored != nullptr;
+    });
 
     // --- The playlist selector.
     SceneObject& playlists = Prepare(engine, "PlaylistsScreen", &canvasObject);
@@ -483,11 +517,21 @@ MenuScene BuildMenuScene(Engine& engine, const PlayerSettings& settings, const M
     bulkState.state = kBulkState;
     bulkState.stateObjects = {&bulkScreen};
     bulkState.StateActivated.Add(rebuildBulk);
+    if (withBadge) {
+        for (Menus::MainStateObjects* state : {&playlistsState, &cachingState, &bulkState})
+            state->stateObjects.emplace_back(signIn.providerBadge);
+    }
     if (withAccounts) {
         Menus::MainStateObjects signInState;
         signInState.state = kSignInState;
         signInState.stateObjects = {signIn.root};
         menu.mainStateObjects.push_back(std::move(signInState));
+    }
+    if (!providers.empty()) {
+        Menus::MainStateObjects providerState;
+        providerState.state = kProviderState;
+        providerState.stateObjects = {signIn.providerScreen};
+        menu.mainStateObjects.push_back(std::move(providerState));
     }
     menu.mainStateObjects.push_back(std::move(playlistsState));
     menu.mainStateObjects.push_back(std::move(cachingState));

@@ -1,5 +1,7 @@
 // The menu scene: the operator's screens, states of the "Main" menu. With an account server in
-// the settings the sign-in screens come first; then the playlist selector (pick the experiences
+// the settings the sign-in screens come first, and after them, when the settings list tour
+// providers, the provider choice (the chosen provider's logo then stays in a corner of the
+// operator's screens); then the playlist selector (pick the experiences
 // the player offers, across the cached playlists), then the caching screen (one line per picked
 // experience, to download or stop downloading its content), from which the player scene starts
 // on the first picked experience, and the bulk downloads screen (the whole pick in one batch, or
@@ -41,8 +43,9 @@ struct MenuScene {
 
 inline constexpr const char* kMenuSceneName = "Menu";
 // The states of the "Main" menu, in order. The sign-in screens come first when the settings name
-// an account server.
+// an account server, and the provider choice after them when the settings list providers.
 inline constexpr const char* kSignInState = "SignIn";
+inline constexpr const char* kProviderState = "Provider";
 inline constexpr const char* kPlaylistsState = "Playlists";
 inline constexpr const char* kCachingState = "Caching";
 // Every picked experience downloaded in one batch (reached from the caching screen).

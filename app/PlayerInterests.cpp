@@ -9,7 +9,7 @@
 #include "app/DesktopControls.h"
 #include "app/PlayerMap.h"
 #include "app/PlayerScene.h"
-#include "app/SignInScreens.h"
+#include "app/AccountServices.h"
 #include "app/UiLayout.h"
 #include "delivery/DeliveryServices.h"
 #include "gaze_ui/GazeUIButton.h"
@@ -396,7 +396,7 @@ void BuildDemoMode(Builder& make, const PlayerSettings& settings, const PlayerSc
 // when the internet watcher finds the internet.
 void BuildLegacyUploader(Builder& make, const PlayerSettings& settings, const PlayerScene& scene, PlayerInterests& out) {
     Engine& engine = make.engine();
-    EnsureAccountServices(engine, settings.accountServerUrl);
+    EnsureAccountServices(engine, settings);
     SceneObject& object = engine.CreateObject("AWSHandler");
     object.SetActive(false);
     object.AddComponent<AWSHandler>().serverUrl = settings.interestsLegacyServerUrl;

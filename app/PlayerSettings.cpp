@@ -181,6 +181,12 @@ std::optional<PlayerSettings> LoadPlayerSettings(const std::string& path, std::s
     r.Get("delivery", "oldBucketName", s.oldBucketName);
     r.Get("delivery", "updateCacheNamingOnStart", s.updateCacheNamingOnStart);
     r.Get("accounts", "serverUrl", s.accountServerUrl);
+    r.Get("accounts", "editorServerUrl", s.accountEditorServerUrl);
+    r.Records("accounts", "providers", [&s](Reader& entry) {
+        PlayerSettings::TourProvider& provider = s.accountProviders.emplace_back();
+        entry.Get("", "name", provider.name);
+        entry.Path("", "logo", provider.logo);
+    });
     r.Get("analytics", "enabled", s.analyticsEnabled);
     r.Get("analytics", "databaseName", s.analyticsDatabaseName);
     r.Get("analytics", "url", s.analyticsUrl);

@@ -64,6 +64,17 @@ struct PlayerSettings {
     // [accounts] the account REST server (scheme and host, no trailing slash); empty: the menus
     // run without sign-in
     std::string accountServerUrl;
+    // The account server the authoring tool (its editor and its preview) talks to; empty: the
+    // same as accountServerUrl.
+    std::string accountEditorServerUrl;
+    // The tour providers the viewer picks from after signing in, in provider-index order:
+    // `providers = [{ name = "...", logo = "..." }]`, logo a picture file (optional); none: no
+    // provider screen.
+    struct TourProvider {
+        std::string name;
+        std::string logo;
+    };
+    std::vector<TourProvider> accountProviders;
     // [analytics] the viewing record and its upload (app/PlayerAnalytics.h)
     bool analyticsEnabled = true;
     std::string analyticsDatabaseName = "analytics.db";  // a file name in the persistent data folder

@@ -3,9 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "accounts/API.h"
 #include "accounts/AlertView.h"
-#include "accounts/UserManager.h"
 #include "accounts/screens/AuthUI.h"
 #include "accounts/screens/EmailVerifier.h"
 #include "accounts/screens/ForgotPasswordSender.h"
@@ -475,19 +473,6 @@ SignInScreens BuildSignInScreens(Engine& engine, SceneObject& parent, const Sign
     // Last, so the panel lies over every screen.
     BuildAlert(engine, parent, out);
     return out;
-}
-
-void EnsureAccountServices(Engine& engine, const std::string& accountServerUrl) {
-    if (!API::API::instance()) {
-        SceneObject& object = engine.CreateObject("API");
-        object.SetActive(false);
-        object.AddComponent<API::API>().baseUrl = accountServerUrl;
-        object.SetActive(true);
-    }
-    if (!UserManager::instance()) {
-        SceneObject& object = engine.CreateObject("UserManager");
-        object.AddComponent<UserManager>().Init();
-    }
 }
 
 }  // namespace Lumo::App

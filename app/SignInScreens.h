@@ -8,9 +8,9 @@
 // screens, whose own "Auth" menu shows the welcome-back screen to a signed-in viewer and the
 // login screen to anyone else) and `providerScreen`. A signed-in viewer or a guest moves "Main"
 // on to its next state. The scene needs the account client and the user holder, which
-// EnsureAccountServices makes when none lives:
+// EnsureAccountServices (app/AccountServices.h) makes when none lives:
 //
-//     App::EnsureAccountServices(engine, accountServerUrl);
+//     App::EnsureAccountServices(engine, settings);
 //     App::SignInScreens signIn = App::BuildSignInScreens(engine, *menuCanvas, {.providers = ...});
 //     Menus::MainStateObjects signInState;
 //     signInState.state = "SignIn";
@@ -143,9 +143,5 @@ struct SignInScreens {
 // Builds the screens under `parent`; the two state objects and the badge are inactive, the
 // alert panel hidden. Needs the "Main" menu only when a screen moves it.
 SignInScreens BuildSignInScreens(Engine& engine, SceneObject& parent, const SignInScreensOptions& options = {});
-
-// Makes the account client (pointed at `accountServerUrl`) and the user holder (initialised)
-// when none lives; both stay for the run.
-void EnsureAccountServices(Engine& engine, const std::string& accountServerUrl);
 
 }  // namespace Lumo::App

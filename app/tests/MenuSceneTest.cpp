@@ -33,7 +33,10 @@
 #include "platform/io/Http.h"
 #include "platform/io/Json.h"
 #include "platform/scene/Engine.h"
+#include "accounts/UserManager.h"
 #include "accounts/screens/LoginUI.h"
+#include "accounts/screens/ProviderController.h"
+#include "accounts/screens/ProviderUI.h"
 #include "platform/testing/AccountServer.h"
 #include "platform/testing/ContentStore.h"
 #include "platform/ui/Toggle.h"
@@ -254,6 +257,81 @@ TEST_F(MenuSceneTest, WithAnAccountServerTheMenusOpenOnSignInAndAGuestGoesOnToTh
     login->OnClickContinueAsGuest();
     ASSERT_TRUE(RunUntil([&] { return menu.main->State() == App::kPlaylistsState; }));
     EXPECT_TRUE(engine->Find("PlaylistsScreen")->activeSelf());
+}
+
+// After signing in (here as a guest) the viewer picks the tour provider, by gaze dwell or by
+// the software cursor; the pick becomes the user holder's provider index and its logo follows
+// onto the operator's screens. Back and cancel on the provider screen return to the sign-in.
+TEST_F(MenuSceneTest, WithProvidersTheSignInLeadsToTheProviderChoiceWorkedByGazeAndCursor) {
+    AccountServer accounts;
+    settings.accountServerUrl = accounts.BaseUrl();
+    const std::string pictures = std::string(LUMO_SAMPLE_STORE) + "/videos/Sample Tour/";
+    settings.accountProviders = {{"Harbour Tours", pictures + "harbour.png"},
+                                 {"Lighthouse Walks", pictures + "lighthouse.png"}};
+    struct Case {
+        const char* way;
+        bool softwareCursor;
+    };
+    for (const Case& c : {Case{"gaze", false}, Case{"software cursor", true}}) {
+        SCOPED_TRACE(c.way);
+        Build(c.softwareCursor);
+        // Works a control's face the chosen way: a click of the software cursor, or the head
+        // turned onto it for the dwell time.
+        auto work = [&](SceneObject& face) {
+            if (c.softwareCursor) {
+                CursorClick(face);
+            } else {
+                LookAt(face);
+                engine->RunFor(GazeUISettings{}.gazeProgressTime + 0.3);
+                menu.camera->transform.localRotation = Quaternion::Identity();
+                engine->RunFrames(2);
+            }
+        };
+        ASSERT_EQ(menu.main->State(), App::kSignInState);
+        auto* login = engine->Find("MenuCanvas")->GetComponentInChildren<Menus::LoginUI>();
+        ASSERT_NE(login, nullptr);
+        work(*login->buttonsToDisableWhileLogin.at(1)->gameObject().parent());
+        ASSERT_TRUE(RunUntil([&] { return menu.main->State() == App::kProviderState; }));
+
+        auto* provider = engine->Find("MenuCanvas")->GetComponentInChildren<Menus::ProviderUI>();
+        ASSERT_NE(provider, nullptr);
+        ASSERT_EQ(provider->providerEntrees.size(), 2u);
+        UI::Button& next = *provider->nextButton.Get();
+        EXPECT_FALSE(next.gameObject().activeSelf()) << "nothing is picked yet";
+        UserManager::instance()->providerIndex = 0;
+        work(*provider->providerEntrees[1]->gameObject().parent());
+        EXPECT_TRUE(provider->providerEntrees[1]->isOn());
+        EXPECT_EQ(UserManager::instance()->providerIndex, 1);
+        ASSERT_TRUE(next.gameObject().activeSelf());
+
+        work(*next.gameObject().parent());
+        EXPECT_EQ(menu.main->State(), App::kPlaylistsState);
+        SceneObject* badge = engine->Find("ProviderBadge");
+        ASSERT_NE(badge, nullptr);
+        EXPECT_TRUE(badge->activeSelf());
+        auto* logo = badge->GetComponent<ProviderController>()->providerConfrimationImage.Get();
+        ASSERT_TRUE(logo && logo->sprite);
+        EXPECT_EQ(logo->sprite->name, "Lighthouse Walks");
+        EXPECT_TRUE(logo->sprite->texture);
+
+        // Back on the provider screen nothing is picked; its back button returns to the sign-in.
+        menu.main->GoToPrevState();
+        engine->RunFrames(2);
+        EXPECT_FALSE(provider->providerEntrees[1]->isOn());
+        EXPECT_FALSE(badge->activeSelf());
+        for (const char* button : {"Back", "Cancel"}) {
+            SCOPED_TRACE(button);
+            ASSERT_EQ(menu.main->State(), App::kProviderState);
+            SceneObject* face = nullptr;
+            for (SceneObject* child : provider->gameObject().children())
+                if (child->name() == button) face = child;
+            ASSERT_NE(face, nullptr);
+            work(*face);
+            EXPECT_EQ(menu.main->State(), App::kSignInState);
+            menu.main->GoToNextState();
+            engine->RunFrames(2);
+        }
+    }
 }
 
 }  // namespace

@@ -51,6 +51,31 @@ clips = ["music/a.ogg", "/srv/b.ogg"]
               (std::vector<std::string>{(dir.Path() / "conf/music/a.ogg").string(), "/srv/b.ogg"}));
 }
 
+TEST(PlayerSettingsTest, AccountServersAndTourProvidersAreRead) {
+    std::string error;
+    const App::PlayerSettings defaults = *App::LoadPlayerSettings("", error);
+    EXPECT_EQ(defaults.accountServerUrl, "") << "no sign-in";
+    EXPECT_EQ(defaults.accountEditorServerUrl, "") << "the same as serverUrl";
+    EXPECT_TRUE(defaults.accountProviders.empty()) << "no provider screen";
+
+    TempDir dir;
+    const std::string path = dir.Write("conf/player.toml", R"(
+[accounts]
+serverUrl = "https://accounts.example"
+editorServerUrl = "http://localhost:8080"
+providers = [{ name = "Harbour Tours", logo = "logos/harbour.png" }, { name = "Old Town" }]
+)");
+    auto settings = App::LoadPlayerSettings(path, error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->accountServerUrl, "https://accounts.example");
+    EXPECT_EQ(settings->accountEditorServerUrl, "http://localhost:8080");
+    ASSERT_EQ(settings->accountProviders.size(), 2u);
+    EXPECT_EQ(settings->accountProviders[0].name, "Harbour Tours");
+    EXPECT_EQ(settings->accountProviders[0].logo, (dir.Path() / "conf/logos/harbour.png").string());
+    EXPECT_EQ(settings->accountProviders[1].name, "Old Town");
+    EXPECT_EQ(settings->accountProviders[1].logo, "");
+}
+
 TEST(PlayerSettingsTest, WindowValuesAreReadAndDefaultToADesktopWindow) {
     std::string error;
     const App::PlayerSettings defaults = *App::LoadPlayerSettings("", error);
@@ -184,7 +209,10 @@ TEST(PlayerSettingsTest, BadFilesAreErrorsThatNameTheProblem) {
           Case{"[session]\nlengthFileRelativeTo = 7", "session.lengthFileRelativeTo between 0 and 5"},
           Case{"[session]\ntimer = \"yes\"", "session.timer has the wrong type"},
           Case{"[interests]\nmode = \"on\"", "interests.mode must be \"off\", \"panel\" or \"demo\""},
-          Case{"[interests]\ndemoDeviceId = \"7\"", "interests.demoDeviceId has the wrong type"}}) {
+          Case{"[interests]\ndemoDeviceId = \"7\"", "interests.demoDeviceId has the wrong type"},
+          Case{"[accounts]\neditorServerUrl = 8080", "accounts.editorServerUrl has the wrong type"},
+          Case{"[accounts]\nproviders = [\"Harbour Tours\"]", "accounts.providers has the wrong type"},
+          Case{"[accounts]\nproviders = [{ name = 3 }]", "accounts.providers.name has the wrong type"}}) {
         SCOPED_TRACE(c.text);
         const std::string path = dir.Write("player.toml", c.text);
         std::string error;

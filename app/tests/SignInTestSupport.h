@@ -12,6 +12,7 @@
 #include "accounts/UserCreds.h"
 #include "accounts/screens/InputValidator.h"
 #include "accounts/tests/AccountsTestSupport.h"
+#include "app/AccountServices.h"
 #include "app/SignInScreens.h"
 #include "gaze_ui/GazeUIButton.h"
 #include "gaze_ui/GazeUIManager.h"
@@ -63,7 +64,9 @@ protected:
 
     void Build() {
         input_ = std::make_unique<Headless::HeadlessInput>(*engine_);
-        App::EnsureAccountServices(*engine_, server_.BaseUrl());
+        App::PlayerSettings settings;
+        settings.accountServerUrl = server_.BaseUrl();
+        App::EnsureAccountServices(*engine_, settings);
         SceneObject& gaze = engine_->CreateObject("GazeUIManager");
         gaze.SetActive(false);
         gaze.AddComponent<GazeUIManager>().settings = gazeSettings_;

@@ -13,6 +13,7 @@
 
 #include "accounts/UserCreds.h"
 #include "accounts/UserManager.h"
+#include "app/AccountServices.h"
 #include "app/SignInScreens.h"
 #include "app/ViewerMouseInputModule.h"
 #include "app/WindowRun.h"
@@ -92,7 +93,9 @@ protected:
         events.AddComponent<App::ViewerMouseInputModule>().reticle = &reticle;
         events.SetActive(true);
 
-        App::EnsureAccountServices(engine, accounts_.BaseUrl());
+        App::PlayerSettings settings;
+        settings.accountServerUrl = accounts_.BaseUrl();
+        App::EnsureAccountServices(engine, settings);
         screens_ = App::BuildSignInScreens(engine, canvasObject);
         SceneObject& after = engine.CreateObject("AfterScreen", &canvasObject);
         after.SetActive(false);
