@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/DesktopControls.h"
+#include "app/HomeMenuLikes.h"
 #include "app/SignInWidgets.h"
 #include "content/SettingsManager.h"
 #include "gaze_ui/GazeUIButton.h"
@@ -12,6 +13,7 @@
 #include "menus/ExperiencesListPagingController.h"
 #include "menus/HomeMenuController.h"
 #include "menus/LikesListPagingController.h"
+#include "menus/SeasonsButtonStatesController.h"
 #include "platform/media/Texture.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
+#include "player/MultiMediaController.h"
 
 namespace Lumo::App {
 
@@ -162,6 +165,39 @@ UI::Scrollbar& PageScrollbar(Engine& engine, SceneObject& parent, Vector2 centre
     return scrollbar;
 }
 
+// Every experience of every playlist of the saved configuration, in order; none without one.
+std::vector<ExperienceSet> ConfiguredSets() {
+    std::vector<ExperienceSet> sets;
+    if (SettingsManager* settings = SettingsManager::instance()) {
+        if (const auto configuration = settings->ReadPlplFromConfig()) {
+            for (const ListOfExperienceSets& picks : configuration->listOfValues)
+                sets.insert(sets.end(), picks.List().begin(), picks.List().end());
+        }
+    }
+    return sets;
+}
+
+std::string DisplayNameOf(const ExperienceSet& set) {
+    return set.displayName.empty() ? set.name : set.displayName;
+}
+
+// The upper left buttons of the player canvas, after the map button: a dark face with a dwell
+// ring, a gaze button that a click or a dwell fires. The caller adds the label.
+constexpr float kHomeButtonX = 136, kHomeButtonWidth = 110;
+constexpr float kSeasonSwitchX = kHomeButtonX + kHomeButtonWidth + 10, kSeasonSwitchWidth = 130;
+
+SceneObject& CornerButton(Engine& engine, SceneObject& canvas, const char* name, float x, float width) {
+    SceneObject& button = engine.CreateObject(name, &canvas);
+    auto& rect = button.AddComponent<UI::RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0, 1};
+    rect.anchoredPosition = {x, -16};
+    rect.sizeDelta = {width, 44};
+    button.AddComponent<UI::Image>().color = {0, 0, 0, 0.5f};
+    UI::Image& ring = DwellRing(engine, button, 36);
+    button.AddComponent<GazeUIButton>().progressBar = &ring;
+    return button;
+}
+
 SceneObject& EmptyCard(Engine& engine, SceneObject& parent, const char* name, const char* text, Vector2 size) {
     UI::Image& face = Box(engine, parent, name, kCardFace, {0, 0}, size);
     Label(engine, face.gameObject(), "Text", text, {0, 0}, size, 20);
@@ -197,18 +233,12 @@ std::shared_ptr<Media::Texture> HomeStillPicture(int width, int height) {
 
 std::vector<HomeMenuExperienceCard> HomeMenuCardsFromConfiguration(const std::string& fallbackExperience) {
     std::vector<HomeMenuExperienceCard> cards;
-    if (SettingsManager* settings = SettingsManager::instance()) {
-        if (const auto configuration = settings->ReadPlplFromConfig()) {
-            for (const ListOfExperienceSets& picks : configuration->listOfValues) {
-                for (const ExperienceSet& set : picks.List()) {
-                    cards.push_back({.fileName = set.name,
-                                     .displayName = set.displayName.empty() ? set.name : set.displayName,
-                                     .shortDescription = {},
-                                     .status = UI::ExperiencesListElementStatus::Downloaded,
-                                     .preview = nullptr});
-                }
-            }
-        }
+    for (const ExperienceSet& set : ConfiguredSets()) {
+        cards.push_back({.fileName = set.name,
+                         .displayName = DisplayNameOf(set),
+                         .shortDescription = {},
+                         .status = UI::ExperiencesListElementStatus::Downloaded,
+                         .preview = nullptr});
     }
     if (cards.empty() && !fallbackExperience.empty())
         cards.push_back({.fileName = fallbackExperience,
@@ -217,6 +247,35 @@ std::vector<HomeMenuExperienceCard> HomeMenuCardsFromConfiguration(const std::st
                          .status = UI::ExperiencesListElementStatus::Downloaded,
                          .preview = nullptr});
     return cards;
+}
+
+std::string ConfiguredDisplayName(const std::string& experienceFileName) {
+    for (const ExperienceSet& set : ConfiguredSets()) {
+        if (set.name == experienceFileName)
+            return DisplayNameOf(set);
+    }
+    return experienceFileName;
+}
+
+SceneObject& BuildSeasonSwitch(Engine& engine, SceneObject& playerCanvas, MultiMediaController& media) {
+    SceneObject& button = CornerButton(engine, playerCanvas, "SeasonSwitchButton", kSeasonSwitchX, kSeasonSwitchWidth);
+    const Vector2 labelSize{kSeasonSwitchWidth, 40};
+    SceneObject& toAlternative =
+        Label(engine, button, "ToWinter", kToAlternativeVideoText, {0, 0}, labelSize, 20).gameObject();
+    SceneObject& toMain = Label(engine, button, "ToSummer", kToMainVideoText, {0, 0}, labelSize, 20).gameObject();
+    toMain.SetActive(false);
+    // Told by the video controller at every set change whether the set has another video.
+    auto& seasons = button.AddComponent<UI::Controllers::SeasonsButtonStatesController>();
+    seasons.ToWinterObjects = {&toAlternative};
+    seasons.ToSummerObjects = {&toMain};
+    // The same switch as the control bar's.
+    Ref<MultiMediaController> switcher(&media);
+    button.GetComponent<GazeUIButton>()->OnTriggerGaze.Add([switcher] {
+        if (MultiMediaController* m = switcher.Get())
+            m->LoadAltSet();
+    });
+    button.SetActive(false);
+    return button;
 }
 
 void CloseHomeMenu(HomeMenuController& menu) {
@@ -274,8 +333,10 @@ HomeMenu BuildHomeMenu(Engine& engine, const HomeMenuParts& parts) {
     SceneObject& pages = Row(engine, content, "PagingButtons", {0, top - 175}, {400, kPageButtonSide}, 8);
     UI::Scrollbar& scrollbar = PageScrollbar(engine, content, {0, top - 215}, {400, 10});
 
-    Label(engine, content, "LikesTitle", "Liked videos", {-340, -190}, {280, 30}, 20, UI::TextAnchor::MiddleLeft);
-    SceneObject& likes = Row(engine, content, "LikesList", {0, -240}, {3 * kLikeSize.x + 40, kLikeSize.y}, 20);
+    Label(engine, content, "LikesTitle", "Liked videos", {-340, -184}, {280, 30}, 20, UI::TextAnchor::MiddleLeft);
+    SceneObject& likesPages = Row(engine, content, "LikesPagingButtons", {250, -184}, {400, kPageButtonSide}, 8);
+    menu.likesPages = &likesPages;
+    SceneObject& likes = Row(engine, content, "LikesList", {0, -248}, {3 * kLikeSize.x + 40, kLikeSize.y}, 20);
     for (const HomeMenuLikeCard& info : parts.likes) LikeCard(engine, likes, info);
     SceneObject& emptyLike = EmptyCard(engine, inactive, "EmptyLikeCard", kNoLikesText, kLikeSize);
 
@@ -301,8 +362,18 @@ HomeMenu BuildHomeMenu(Engine& engine, const HomeMenuParts& parts) {
     liked.LikesListParent = &likes;
     liked.InactiveLikesParent = &inactive;
     liked.EmptyLikeCard = &emptyLike;
+    liked.PagingButtonsParent = &likesPages;
+    liked.PagingButtonPrefab = experiences.PagingButtonPrefab;
+    liked.PagingButtonTextHolderName = "Text";
     liked.CardsPerPage = parts.cardsPerPage;
     menu.likes = &liked;
+    // After the list, so that the list has paged the cards it was built with when this compares.
+    auto& refresh = canvasObject.AddComponent<HomeMenuLikesRefresh>();
+    refresh.list = &liked;
+    refresh.staging = &inactive;
+    refresh.makeCard = [&engine](SceneObject& parent, const HomeMenuLikeCard& info) -> SceneObject& {
+        return LikeCard(engine, parent, info);
+    };
 
     controller.TargetMaterial = parts.sphereMaterial;
     menu.stillPicture = HomeStillPicture();
@@ -312,17 +383,9 @@ HomeMenu BuildHomeMenu(Engine& engine, const HomeMenuParts& parts) {
     for (UI::CanvasGroup* group : parts.playerInterface) controller.UICanvasGroups.emplace_back(group);
 
     if (parts.playerCanvas) {
-        SceneObject& open = engine.CreateObject("HomeButton", parts.playerCanvas);
-        auto& rect = open.AddComponent<UI::RectTransform>();
-        rect.anchorMin = rect.anchorMax = rect.pivot = {0, 1};
-        rect.anchoredPosition = {136, -16};
-        rect.sizeDelta = {110, 44};
-        open.AddComponent<UI::Image>().color = {0, 0, 0, 0.5f};
-        Label(engine, open, "Label", kHomeButtonText, {0, 0}, {110, 40}, 20);
-        UI::Image& ring = DwellRing(engine, open, 36);
-        auto& gaze = open.AddComponent<GazeUIButton>();
-        gaze.progressBar = &ring;
-        gaze.OnTriggerGaze.Add([self] {
+        SceneObject& open = CornerButton(engine, *parts.playerCanvas, "HomeButton", kHomeButtonX, kHomeButtonWidth);
+        Label(engine, open, "Label", kHomeButtonText, {0, 0}, {kHomeButtonWidth, 40}, 20);
+        open.GetComponent<GazeUIButton>()->OnTriggerGaze.Add([self] {
             if (HomeMenuController* c = self.Get(); c && !c->IsMenuOpen())
                 c->OnClickBackToHome();
         });

@@ -1,12 +1,16 @@
 // The home menu in the player scene: a world-space canvas in front of the viewer with a page
 // of experience cards turned by numbered gaze buttons and a scrollbar, the liked videos below
-// them, and a play button that resumes the video and closes the menu. While it is open the
-// sphere shows a still picture instead of the video, and a thumbnail on the menu shows the
-// sphere's own picture through its material.
+// them (made again from the stored likes whenever the menu opens, see HomeMenuLikes.h) with
+// their own page buttons, and a play button that resumes the video and closes the menu. While
+// it is open the sphere shows a still picture instead of the video, and a thumbnail on the menu
+// shows the sphere's own picture through its material.
 //
 // It opens from the "Home" button on the player canvas (a click, or a gaze dwell on it) and
 // from the H key of the desktop controls; Escape and H close it again, as the play button does. The mouse and the head
 // gaze work every button through the dwell contract.
+//
+// Beside the "Home" button sits the season switch, which plays the set's alternative video
+// instead of its main one and back; it shows only for sets that have an alternative video.
 #pragma once
 
 #include <memory>
@@ -16,6 +20,9 @@
 #include "menus/ExperienceCards.h"
 #include "platform/scene/Engine.h"
 
+namespace Lumo {
+class MultiMediaController;
+}
 namespace Lumo::Media {
 struct Texture;
 }
@@ -77,6 +84,8 @@ struct HomeMenu {
     SceneObject* canvas = nullptr;
     SceneObject* openButton = nullptr;
     SceneObject* playButton = nullptr;
+    // The likes list's page buttons.
+    SceneObject* likesPages = nullptr;
     UI::RawImage* thumbnail = nullptr;
     std::shared_ptr<Media::Texture> stillPicture;
 };
@@ -88,6 +97,10 @@ inline constexpr float kHomeMenuWidth = 1000, kHomeMenuHeight = 620;
 inline constexpr const char* kHomeButtonText = "Home";
 inline constexpr const char* kNoLikesText = "No liked videos yet";
 inline constexpr const char* kNoExperiencesText = "No experiences to show";
+// The season switch's labels: the way to the alternative video (the sample's are night views)
+// and the way back to the main one.
+inline constexpr const char* kToAlternativeVideoText = "Night view";
+inline constexpr const char* kToMainVideoText = "Day view";
 
 // The still picture shown on the sphere while the menu is open: a calm sky over a dark floor,
 // equirectangular, so it reads as a room around the viewer.
@@ -95,8 +108,17 @@ std::shared_ptr<Media::Texture> HomeStillPicture(int width = 256, int height = 1
 
 // The experiences of the saved playlist configuration, or the given one when there is none.
 std::vector<HomeMenuExperienceCard> HomeMenuCardsFromConfiguration(const std::string& fallbackExperience);
+// The name the saved playlist configuration shows for the experience file, else the file name.
+std::string ConfiguredDisplayName(const std::string& experienceFileName);
 
 HomeMenu BuildHomeMenu(Engine& engine, const HomeMenuParts& parts);
+
+// The season switch on the player canvas, next to the "Home" button: a gaze button (a click or a
+// dwell) that switches the playing set between its main and its alternative video, with the
+// labels "ToWinter" (to the alternative) and "ToSummer" (back to the main one) that its
+// SeasonsButtonStatesController shows as the video controller tells it. Hidden until a set with
+// an alternative video plays.
+SceneObject& BuildSeasonSwitch(Engine& engine, SceneObject& playerCanvas, MultiMediaController& media);
 
 // Closes the home menu as its play button does: the video resumes and the menu goes.
 void CloseHomeMenu(UI::Controllers::HomeMenuController& menu);

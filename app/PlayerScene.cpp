@@ -4,11 +4,12 @@
 #include "delivery/CacheNamingUpdater.h"
 #include "delivery/FileDownloadManager.h"
 #include "delivery/NetworkWatcher.h"
-#include "menus/SeasonsButtonStatesController.h"
 #include "platform/io/Files.h"
+#include "platform/io/Preferences.h"
 #include "accounts/UserManager.h"
 #include "analytics/ExperiencesAnalyticsModule.h"
 #include "app/DeliveryServices.h"
+#include "app/HomeMenuLikes.h"
 #include "app/PlayerAnalytics.h"
 #include "app/PlayerIcons.h"
 #include "app/PlayerIntro.h"
@@ -192,9 +193,6 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     loadingLabel.raycastTarget = false;
     loading.SetActive(false);
     scene.loadingIndicator = &loading;
-    SceneObject& seasonSwitch = engine.CreateObject("SeasonSwitchButton", &canvas);
-    // Told by the video controller at every set change whether the set has another video.
-    seasonSwitch.AddComponent<UI::Controllers::SeasonsButtonStatesController>();
 
     // The narration's play and pause buttons, in the upper right corner; the narration shows
     // the one that fits its state.
@@ -322,7 +320,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     media.vDimmer = &dimmer;
     media.videoRenderer = &sphere;
     media.uiObjects = {&group};
-    media.seasonSwitchButton = &seasonSwitch;
+    media.seasonSwitchButton = &BuildSeasonSwitch(engine, canvas, media);
     media.experienceTitleText = &title;
     media.nextExperienceTitleText = &nextTitle;
     media.prevExperienceTitleText = &prevTitle;
@@ -357,7 +355,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
                                             .sphereMaterial = renderer.sharedMaterial,
                                             .playerInterface = {&group},
                                             .experiences = HomeMenuCardsFromConfiguration(settings.experiencePath),
-                                            .likes = {},
+                                            .likes = HomeMenuLikeCards(ReadLikedVideos(IO::Preferences::Current())),
                                             .desktop = scene.controls.desktop,
                                             .cardsPerPage = 3});
 

@@ -67,12 +67,15 @@ private:
     bool pagingIsActive_ = true;
 };
 
-// The card components of Card on the children of `list` (children without one are skipped),
-// in the order `less` gives, equal cards in their order in the list.
+// The card components of Card on the children of `list` (children without one, and children
+// marked for destruction, are skipped), in the order `less` gives, equal cards in their order
+// in the list.
 template <class Card, class Less>
 std::vector<Card*> SortedCardsUnder(const SceneObject& list, Less less) {
     std::vector<Card*> cards;
     for (SceneObject* child : list.children()) {
+        if (child->IsMarkedForDestruction())
+            continue;
         if (Card* card = child->GetComponent<Card>())
             cards.push_back(card);
     }

@@ -18,7 +18,21 @@ CardPagingParts LikesListPagingController::Parts() const {
             .keepLastChildLast = true};
 }
 
-void LikesListPagingController::Awake() {
+void LikesListPagingController::Awake() { BuildPages(); }
+
+void LikesListPagingController::Rebuild() {
+    // The cards of other pages wait in the inactive container; they are cards of the list all the same.
+    if (LikesListParent) {
+        for (const Ref<SceneObject>& card : paging_.cards()) {
+            if (card && !card->IsMarkedForDestruction() && card->parent() != LikesListParent.Get())
+                card->SetParent(LikesListParent.Get());
+        }
+    }
+    SetPagingIsActive(true);
+    BuildPages();
+}
+
+void LikesListPagingController::BuildPages() {
     if (!LikesListParent) {
         Log::Warning(kNoListParentWarning);
         return;

@@ -1,8 +1,9 @@
 // LikesListPagingController: the home menu's pages of liked-video cards, turned with numbered
 // gaze buttons. The cards are the children of LikesListParent when the component wakes,
-// ordered by experience display name; cards added later are not paged. The first page is
-// shown once the pages are built and again whenever the component is enabled. Whatever
-// follows the cards in the list container (its last child that is no card) stays after them.
+// ordered by experience display name; cards added later are not paged until Rebuild. The
+// first page is shown once the pages are built and again whenever the component is enabled.
+// Whatever follows the cards in the list container (its last child that is no card) stays
+// after them.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,10 @@ public:
     void OnEnable() override;
 
     void ShowPage(int pageNumber, bool StartCountingFromOne);
+    // Builds the pages again as when the component was created, from the cards of the last build
+    // (those not marked for destruction) and any card added to LikesListParent since, and shows
+    // the first page. The paging controls show again unless the new cards fit one page.
+    void Rebuild();
     bool PagingIsActive() const { return paging_.pagingIsActive(); }
     void SetPagingIsActive(bool value) { paging_.SetPagingIsActive(Parts(), value); }
 
@@ -47,6 +52,7 @@ public:
 
 private:
     CardPagingParts Parts() const;
+    void BuildPages();
 
     CardPaging paging_;
     std::vector<Ref<LikesListElement>> elements_;

@@ -1,6 +1,7 @@
 // The home menu's paged lists: which cards a page shows and in which order, the page buttons
 // and the scrollbar, and the lists without cards, with one page, with a card destroyed after
-// the pages were built and with parts missing.
+// the pages were built and with parts missing, and the likes list built again for cards added
+// after it was created.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -265,6 +266,51 @@ TEST_F(CardPagingTest, TheLikesListOrdersByNameAndKeepsItsLastChildLast) {
     EXPECT_EQ(Shown(""), (std::vector<std::string>{"Zoo", "AddMore"}));
     likes.ShowPage(0, false);
     EXPECT_EQ(Shown(""), (std::vector<std::string>{"art", "Moor", "Park", "AddMore"}));
+}
+
+TEST_F(CardPagingTest, TheLikesListRebuiltPagesTheCardsAddedSinceAndKeepsThoseOfOtherPages) {
+    MakeParts();
+    auto addLike = [&](const char* name, SceneObject& parent) {
+        SceneObject& card = engine.CreateObject(name, &parent);
+        card.AddComponent<LikesListElement>().ExperienceDisplayName = name;
+        return &card;
+    };
+    addLike("Moor", *list);
+    auto& likes = holder->AddComponent<LikesListPagingController>();
+    likes.LikesListParent = list;
+    likes.InactiveLikesParent = inactive;
+    likes.EmptyLikeCard = empty;
+    likes.PagingButtonsParent = buttons;
+    likes.PagingButtonPrefab = Template();
+    likes.PagingButtonTextHolderName = "Number";
+    likes.Scrollbar = scrollbar;
+    likes.CardsPerPage = 2;
+    holder->SetActive(true);
+    ASSERT_FALSE(likes.PagingIsActive());
+
+    // Made inactive and then moved into the list, as the scene fills a card before it wakes.
+    for (const char* name : {"Zoo", "art", "Park"}) addLike(name, *inactive)->SetParent(list);
+    EXPECT_EQ(likes.LikesCardsCount(), 1) << "not paged before the rebuild";
+    likes.Rebuild();
+    EXPECT_EQ(likes.LikesCardsCount(), 4);
+    EXPECT_EQ(likes.PagesCount(), 2);
+    EXPECT_TRUE(likes.PagingIsActive());
+    EXPECT_TRUE(buttons->activeSelf());
+    EXPECT_TRUE(scrollbar->gameObject().activeSelf());
+    EXPECT_EQ(likes.PagingButtons().size(), 2u);
+    EXPECT_EQ(Shown(""), (std::vector<std::string>{"art", "Moor"}));
+
+    // The cards of the second page wait in the inactive container and stay cards of the list;
+    // one marked for destruction goes.
+    likes.ShowPage(1, false);
+    ASSERT_EQ(Shown(""), (std::vector<std::string>{"Park", "Zoo"}));
+    list->children().front()->Destroy();  // Park
+    likes.Rebuild();
+    EXPECT_EQ(likes.LikesCardsCount(), 3);
+    EXPECT_EQ(likes.PagesCount(), 2);
+    engine.Frame();
+    likes.ShowPage(1, false);
+    EXPECT_EQ(Shown(""), std::vector<std::string>{"Zoo"});
 }
 
 TEST_F(CardPagingTest, TheLikesListWithoutItsContainerWarnsWithTheSameText) {

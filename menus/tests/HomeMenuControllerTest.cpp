@@ -1,27 +1,35 @@
 // The home menu in the player scene on the virtual clock: opening pauses the video and puts
 // the still picture on the sphere, play resumes from the same place and gives the sphere its
 // video back; the override's routine is one however often the menu opens, and stays on when
-// it is switched off and on in one frame; the season button follows the set changes; the
-// Home button, H and Escape open and close the menu.
+// it is switched off and on in one frame; the season button follows the set changes, shows the
+// label of the way it switches and switches the video on a click or a dwell; the Home button,
+// H and Escape open and close the menu; what the viewer likes is listed the next time the menu
+// opens, once per set, and again after a restart from the preferences file.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "app/DesktopControls.h"
+#include "app/HomeMenuLikes.h"
 #include "app/ViewerMouseInputModule.h"
 #include "gaze_ui/GazeUIButton.h"
+#include "gaze_ui/GazeUIButtonWithStates.h"
+#include "menus/ExperienceCards.h"
 #include "menus/ExperiencesListPagingController.h"
 #include "menus/HomeMenuController.h"
+#include "menus/LikesListPagingController.h"
 #include "menus/SeasonsButtonStatesController.h"
 #include "platform/ui/Material.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/Text.h"
 #include "player/tests/PlayerTestScene.h"
 
 namespace Lumo::Testing {
 namespace {
 
 using UI::Controllers::HomeMenuController;
+using UI::Controllers::LikesListPagingController;
 using UI::Controllers::SeasonsButtonStatesController;
 
 class HomeMenuControllerTest : public PlayerTest {
@@ -33,6 +41,45 @@ protected:
     const std::shared_ptr<Media::Texture>& Video() { return scene.video->targetTexture; }
     SeasonsButtonStatesController& Seasons() {
         return *scene.media->seasonSwitchButton->GetComponent<SeasonsButtonStatesController>();
+    }
+    SceneObject& SeasonLabel(const char* name) {
+        for (SceneObject* child : scene.media->seasonSwitchButton->children()) {
+            if (child->name() == name)
+                return *child;
+        }
+        ADD_FAILURE() << "no label " << name;
+        return *scene.media->seasonSwitchButton;
+    }
+    GazeUIButton& SeasonSwitch() { return *scene.media->seasonSwitchButton->GetComponent<GazeUIButton>(); }
+
+    LikesListPagingController& Likes() { return *scene.homeMenu.likes; }
+    // The liked-video cards in the list container, as "experience / video" from their texts.
+    std::vector<std::string> ShownLikes() {
+        std::vector<std::string> shown;
+        for (SceneObject* child : Likes().LikesListParent->children()) {
+            const auto* card = child->GetComponent<UI::LikesListElement>();
+            if (!card || child->IsMarkedForDestruction())
+                continue;
+            shown.push_back(card->ExperienceNameTarget->text + " / " + card->VideoNameTarget->text);
+        }
+        return shown;
+    }
+    void Like() {
+        ASSERT_TRUE(scene.interests.buttons.count("LikeButton"));
+        scene.interests.buttons.at("LikeButton")->TriggerGaze();
+        engine->Frame();
+    }
+    void PlaySet(int id) {
+        scene.media->LoadSet(id, true);
+        WaitForUi();
+    }
+    void OpenMenu() {
+        Menu().OnClickBackToHome();
+        engine->Frame();
+    }
+    void CloseMenu() {
+        App::CloseHomeMenu(Menu());
+        WaitForUi();
     }
 };
 
@@ -131,6 +178,110 @@ TEST_F(HomeMenuControllerTest, TheSeasonButtonFollowsTheSetChanges) {
     WaitForUi();
     EXPECT_EQ(Seasons().State(), SeasonsButtonStatesController::SeasonState::NA);
     EXPECT_FALSE(scene.media->seasonSwitchButton->activeSelf());
+}
+
+TEST_F(HomeMenuControllerTest, TheSeasonSwitchShowsTheWayItSwitchesAndAClickOrADwellSwitches) {
+    StartOn(MakeTour(2));
+    SceneObject& button = *scene.media->seasonSwitchButton;
+    ASSERT_TRUE(button.activeInHierarchy()) << "on the player canvas for a set with an alternative video";
+    ASSERT_NE(button.GetComponent<UI::RectTransform>(), nullptr);
+    ASSERT_NE(button.GetComponent<UI::Image>(), nullptr);
+    EXPECT_EQ(SeasonLabel("ToWinter").GetComponent<UI::Text>()->text, "Night view");
+    EXPECT_EQ(SeasonLabel("ToSummer").GetComponent<UI::Text>()->text, "Day view");
+    EXPECT_TRUE(SeasonLabel("ToWinter").activeSelf());
+    EXPECT_FALSE(SeasonLabel("ToSummer").activeSelf());
+
+    // A click: the pointer comes onto the button, clicks and leaves.
+    SeasonSwitch().OnGazeEnter();
+    SeasonSwitch().OnGazeTrigger();
+    for (int frame = 0; frame < 3 && !SeasonSwitch().DidTrigger(); ++frame) engine->Frame();
+    ASSERT_TRUE(SeasonSwitch().DidTrigger());
+    SeasonSwitch().OnGazeExit();
+    WaitForUi();
+    EXPECT_TRUE(Current().isPlayingAltVideo);
+    EXPECT_EQ(scene.video->url, "http://store.test/videos/s1-alt.mp4");
+    EXPECT_FALSE(SeasonLabel("ToWinter").activeSelf());
+    EXPECT_TRUE(SeasonLabel("ToSummer").activeSelf());
+
+    SeasonSwitch().OnGazeEnter();  // a dwell
+    for (int frame = 0; frame < 100 && !SeasonSwitch().DidTrigger(); ++frame) engine->Frame();
+    ASSERT_TRUE(SeasonSwitch().DidTrigger());
+    SeasonSwitch().OnGazeExit();
+    WaitForUi();
+    EXPECT_FALSE(Current().isPlayingAltVideo);
+    EXPECT_EQ(scene.video->url, "http://store.test/videos/s1.mp4");
+    EXPECT_TRUE(SeasonLabel("ToWinter").activeSelf());
+    EXPECT_FALSE(SeasonLabel("ToSummer").activeSelf());
+
+    PlaySet(2);
+    EXPECT_FALSE(button.activeSelf()) << "no alternative video, nothing to switch";
+}
+
+TEST_F(HomeMenuControllerTest, LikedVideosAreListedWhenTheMenuOpensOncePerSetAndAfterARestart) {
+    settings.interestsMode = "demo";
+    StartOn(MakeTour(2));
+    OpenMenu();
+    EXPECT_TRUE(ShownLikes().empty());
+    EXPECT_EQ(Likes().EmptyLikeCard->parent(), Likes().LikesListParent.Get()) << "No liked videos yet";
+    CloseMenu();
+
+    Like();
+    Like();
+    OpenMenu();
+    EXPECT_EQ(ShownLikes(), std::vector<std::string>{"Tour / S1"});
+    EXPECT_EQ(Likes().EmptyLikeCard->parent(), Likes().InactiveLikesParent.Get());
+    CloseMenu();
+    PlaySet(2);
+    Like();
+    OpenMenu();
+    EXPECT_EQ(ShownLikes(), (std::vector<std::string>{"Tour / S1", "Tour / S2"}));
+    CloseMenu();
+    PlaySet(1);
+    Like();
+    ASSERT_EQ(App::ReadLikedVideos(prefs).size(), 2u) << "a set liked again is not listed twice";
+    EXPECT_EQ(App::ReadLikedVideos(prefs)[1], (App::LikedVideo{.experienceFileName = "Tour",
+                                                                .experienceDisplayName = "Tour",
+                                                                .videoName = "S2",
+                                                                .iconURL = ""}));
+
+    // A new run reads the likes from the file.
+    input.reset();
+    engine.reset();
+    IO::Preferences reopened(dir.Path() / "prefs.json");
+    IO::Preferences::SetCurrent(&reopened);
+    Build();
+    engine->Frame();
+    EXPECT_EQ(Likes().LikesCardsCount(), 2);
+    OpenMenu();
+    EXPECT_EQ(ShownLikes(), (std::vector<std::string>{"Tour / S1", "Tour / S2"}));
+    IO::Preferences::SetCurrent(&prefs);
+}
+
+TEST_F(HomeMenuControllerTest, LikesMadeAfterTheMenuWasBuiltArePagedThreeToAPage) {
+    settings.interestsMode = "demo";
+    StartOn(MakeTour(4));
+    ASSERT_FALSE(Likes().PagingIsActive()) << "nothing liked yet";
+    for (int id = 1; id <= 4; ++id) {
+        PlaySet(id);
+        Like();
+    }
+    OpenMenu();
+    EXPECT_EQ(Likes().LikesCardsCount(), 4);
+    EXPECT_EQ(Likes().PagesCount(), 2);
+    EXPECT_TRUE(Likes().PagingIsActive());
+    EXPECT_TRUE(scene.homeMenu.likesPages->activeSelf());
+    ASSERT_EQ(Likes().PagingButtons().size(), 2u);
+    EXPECT_EQ(ShownLikes(), (std::vector<std::string>{"Tour / S1", "Tour / S2", "Tour / S3"}));
+    Likes().PagingButtons()[1]->TriggerGaze();
+    EXPECT_EQ(ShownLikes(), std::vector<std::string>{"Tour / S4"});
+    engine->Frame();
+    EXPECT_EQ(Likes().LikesCardsCount(), 4) << "the cards of the first build are gone, the new ones stay";
+    EXPECT_EQ(scene.homeMenu.likesPages->children().size(), 2u) << "one page button per page";
+
+    CloseMenu();
+    OpenMenu();
+    EXPECT_EQ(ShownLikes(), (std::vector<std::string>{"Tour / S1", "Tour / S2", "Tour / S3"}))
+        << "the menu opens on the first page";
 }
 
 TEST_F(HomeMenuControllerTest, TheHomeButtonHAndEscapeOpenAndClose) {
