@@ -72,4 +72,9 @@ void StartAnalyticsSession(const std::string& email) {
         recorder->startNewSession(email);
 }
 
+void RecordLikeOfPlayingSet() {
+    if (ExperiencesAnalyticsModule* recorder = ExperiencesAnalyticsModule::instance())
+        recorder->onCurrentVideoSetLiked();
+}
+
 }  // namespace Lumo::App

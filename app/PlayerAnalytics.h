@@ -32,5 +32,7 @@ PlayerAnalytics BuildPlayerAnalytics(Engine& engine, const PlayerSettings& setti
 // Opens a new session with the viewer's e-mail (empty: the guest's or the default one), when
 // the scene has a recorder.
 void StartAnalyticsSession(const std::string& email);
+// Records a like of the set now playing, when the scene has a recorder.
+void RecordLikeOfPlayingSet();
 
 }  // namespace Lumo::App

@@ -8,6 +8,7 @@
 #include "accounts/interests/SingleUserInterestsDemoController.h"
 #include "app/DesktopControls.h"
 #include "app/HomeMenuLikes.h"
+#include "app/PlayerAnalytics.h"
 #include "app/PlayerMap.h"
 #include "app/PlayerScene.h"
 #include "app/AccountServices.h"
@@ -131,7 +132,10 @@ std::function<void()> OnElements(std::function<void(UIElementsController&)> acti
 void BuildLikeButtons(Builder& make, SceneObject& postStartUi, PlayerInterests& out, bool withPanel) {
     const Vector2 size{120, 44};
     // The home menu lists what was liked; the interests controllers connect their own handlers.
-    out.likeButton = &make.Button("LikeButton", postStartUi, "Like", {1, 0}, {-16, 72}, size, LikePlayingVideo);
+    out.likeButton = &make.Button("LikeButton", postStartUi, "Like", {1, 0}, {-16, 72}, size, [] {
+        LikePlayingVideo();
+        RecordLikeOfPlayingSet();
+    });
     out.dislikeButton = &make.Button("DislikeButton", postStartUi, "Unlike", {1, 0}, {-16, 72}, size, {});
     out.dislikeButton->SetActive(false);
     if (withPanel)

@@ -13,6 +13,7 @@
 #include "accounts/interests/SingleUserInterestsController.h"
 #include "accounts/interests/SingleUserInterestsDemoController.h"
 #include "analytics/ExperiencesAnalyticsModule.h"
+#include "analytics/SQLiteConnectionManager.h"
 #include "app/PlayerEnvironment.h"
 #include "app/PlayerScene.h"
 #include "content/Experience.h"
@@ -24,6 +25,7 @@
 #include "gaze_ui/VRKeyboardController.h"
 #include "menus/BottomCanvasController.h"
 #include "menus/UIElementsController.h"
+#include "platform/sql/Table.h"
 #include "platform/backends/headless/HeadlessMedia.h"
 #include "platform/core/LogCapture.h"
 #include "platform/input/InputState.h"
@@ -150,6 +152,13 @@ TEST_F(PlayerInterestsTest, ALikeAsksForTheAddressWhichTypedOnTheKeyboardIsSentO
     EXPECT_FALSE(Shown("LikeButton"));
     EXPECT_TRUE(Shown("DislikeButton"));
     EXPECT_TRUE(Shown(scene.interests.noEmailWindow));
+    // The like is recorded for the analytics too, against the set now playing.
+    auto* database = CustomAnalytics::SQLiteConnectionManager::instance();
+    ASSERT_NE(database, nullptr);
+    const auto likes = Sql::Table<CustomAnalytics::LikedExperienceVideoSet>::All(*database->getConnection());
+    ASSERT_EQ(likes.size(), 1u);
+    ASSERT_TRUE(CustomAnalytics::ExperiencesAnalyticsModule::instance()->currentVideoSet);
+    EXPECT_EQ(likes[0].videoSetId, CustomAnalytics::ExperiencesAnalyticsModule::instance()->currentVideoSet->id);
     EXPECT_EQ(PostStartAlpha(), 0.0f);
     ASSERT_NE(Interests().UserInterests(), nullptr);
     EXPECT_EQ(Interests().UserInterests()->Interests, std::vector<std::string>{kTourName});
