@@ -19,6 +19,7 @@
 #include "platform/io/Http.h"
 #include "platform/io/Url.h"
 #include "tool/check/Finding.h"
+#include "tool/check/VideoDecodeProbe.h"
 
 namespace Lumo::Tool {
 
@@ -104,10 +105,23 @@ std::string ExtensionOf(const std::string& path) {
     return std::filesystem::path(path).extension().string();
 }
 
+bool IsVideoName(const std::string& name) {
+    return Cache::IsMp4Name(name) || Cache::IsMatroskaName(name);
+}
+
+// The decoders name the location they read; the author knows the file by its URL, and the URL
+// is shown without its query or credentials.
+std::string NamedByUrl(std::string message, const std::string& location, const std::string& url) {
+    const std::string shown = Cache::UrlForLog(url);
+    for (size_t at = message.find(location); at != std::string::npos; at = message.find(location, at + shown.size()))
+        message.replace(at, location.size(), shown);
+    return message;
+}
+
 }  // namespace
 
-MediaProbe::MediaProbe(double connectSeconds, double noDataSeconds)
-    : connectSeconds_(connectSeconds), noDataSeconds_(noDataSeconds) {}
+MediaProbe::MediaProbe(double connectSeconds, double noDataSeconds, double decodeSeconds)
+    : connectSeconds_(connectSeconds), noDataSeconds_(noDataSeconds), decodeSeconds_(decodeSeconds) {}
 
 MediaProbe::~MediaProbe() {
     if (!tempFolder_.empty()) {
@@ -147,8 +161,29 @@ std::optional<MediaProblem> MediaProbe::ProbeLocal(const std::string& location) 
     }
     if (!IO::Files::FileExists(path))
         return Unreachable("no such file");
-    if (std::string problem = Cache::CheckMediaFile(path); !problem.empty())
+    if (std::string problem = CheckLocalFile(path); !problem.empty())
         return Undecodable(problem);
+    return std::nullopt;
+}
+
+std::string MediaProbe::CheckLocalFile(const std::string& path) {
+    std::string problem = Cache::CheckMediaFile(path);
+    // The container check is cheap and words a cut-off or foreign file plainly; only a whole
+    // container is worth starting the decoder for.
+    if (problem.empty() && IsVideoName(path))
+        problem = CheckFirstFrame(path);
+    return problem;
+}
+
+std::string MediaProbe::CheckFirstFrame(const std::string& location) {
+    if (!videos_)
+        videos_ = std::make_unique<VideoDecodeProbe>(decodeSeconds_);
+    return videos_->Check(location);
+}
+
+std::optional<MediaProblem> MediaProbe::FirstFrameOf(const std::string& url) {
+    if (std::string problem = CheckFirstFrame(url); !problem.empty())
+        return Undecodable(NamedByUrl(problem, url, url));
     return std::nullopt;
 }
 
@@ -197,7 +232,7 @@ std::optional<MediaProblem> MediaProbe::ProbeRemote(const std::string& url) {
             return Unreachable(readFailure);
         if (!problem.empty())
             return Undecodable("does not decode: " + problem);
-        return std::nullopt;
+        return FirstFrameOf(url);
     }
     if (status == 206 && Cache::IsMatroskaName(name)) {
         const Answer head = Get(url, ByteRange(0, 4), 4, nullptr, connectSeconds_, noDataSeconds_);
@@ -206,7 +241,7 @@ std::optional<MediaProblem> MediaProbe::ProbeRemote(const std::string& url) {
         const auto& bytes = head.sink->Bytes();
         if (std::string problem = Cache::CheckEbmlSignature(bytes.data(), bytes.size()); !problem.empty())
             return Undecodable("does not decode: " + problem);
-        return std::nullopt;
+        return FirstFrameOf(url);
     }
 
     if (!Cache::IsCheckedMediaName(name))
@@ -215,16 +250,12 @@ std::optional<MediaProblem> MediaProbe::ProbeRemote(const std::string& url) {
     const std::string file = FetchWhole(url, ExtensionOf(name), problem);
     if (file.empty())
         return problem;
-    std::string decodeProblem = Cache::CheckMediaFile(file);
+    const std::string decodeProblem = CheckLocalFile(file);
     std::error_code ec;
     std::filesystem::remove(file, ec);
     if (decodeProblem.empty())
         return std::nullopt;
-    // The decoders name the file they read; the author knows it by its URL.
-    const std::string shown = Cache::UrlForLog(url);
-    for (size_t at = decodeProblem.find(file); at != std::string::npos; at = decodeProblem.find(file, at + shown.size()))
-        decodeProblem.replace(at, file.size(), shown);
-    return Undecodable(decodeProblem);
+    return Undecodable(NamedByUrl(decodeProblem, file, url));
 }
 
 std::string MediaProbe::FetchWhole(const std::string& url, const std::string& extension,

@@ -5,20 +5,25 @@
 // HTTP client; no answer, or an answer other than 200 or 206, makes it unreachable (redirects
 // are not followed, as the player's downloads do not follow them). Then the file is probed with
 // the player's own decoders (delivery/CachedFileCheck.h): pictures and sounds are fetched whole
-// into a private temporary folder and decoded; a video's container is checked without fetching
-// the video, an MP4 by walking its top-level boxes through ranged requests for their headers, a
-// Matroska or WebM file by its first four bytes (a server that ignores ranges gets the video
-// fetched whole instead). A local file (a "file://" URL or a plain path the tour may name) is
-// probed where it lies. Each location is probed once per run.
+// into a private temporary folder and decoded. A video's container is checked first without
+// fetching the video, an MP4 by walking its top-level boxes through ranged requests for their
+// headers, a Matroska or WebM file by its first four bytes; a whole container then goes to the
+// player's video backend, which must decode its first frame in time (VideoDecodeProbe.h),
+// reading the start of the video by range requests. A server that ignores ranges gets the video
+// fetched whole instead and the copy probed. A local file (a "file://" URL or a plain path the
+// tour may name) is probed where it lies. Each location is probed once per run.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace Lumo::Tool {
+
+class VideoDecodeProbe;
 
 struct MediaProblem {
     std::string_view code;  // FindingCode::kUnreachable or kUndecodable
@@ -27,8 +32,9 @@ struct MediaProblem {
 
 class MediaProbe {
 public:
-    // Seconds allowed for making a connection and for a transfer that receives nothing.
-    explicit MediaProbe(double connectSeconds = 10, double noDataSeconds = 30);
+    // Seconds allowed for making a connection, for a transfer that receives nothing and for a
+    // video to give its first frame.
+    explicit MediaProbe(double connectSeconds = 10, double noDataSeconds = 30, double decodeSeconds = 15);
     ~MediaProbe();
     MediaProbe(const MediaProbe&) = delete;
     MediaProbe& operator=(const MediaProbe&) = delete;
@@ -43,6 +49,14 @@ public:
 private:
     std::optional<MediaProblem> ProbeRemote(const std::string& url);
     std::optional<MediaProblem> ProbeLocal(const std::string& location);
+    // The decoding check of a local file (or the temporary copy), then, for a video, its first
+    // frame; empty when both pass.
+    std::string CheckLocalFile(const std::string& path);
+    // Whether the video at the location (a path or a URL) gives its first frame; empty when it
+    // does.
+    std::string CheckFirstFrame(const std::string& location);
+    // The first frame of a remote video read by ranges.
+    std::optional<MediaProblem> FirstFrameOf(const std::string& url);
     // Fetches the whole file into the temporary folder under a name with `extension`; empty
     // and `problem` set when that fails.
     std::string FetchWhole(const std::string& url, const std::string& extension, std::optional<MediaProblem>& problem);
@@ -50,7 +64,9 @@ private:
 
     double connectSeconds_;
     double noDataSeconds_;
+    double decodeSeconds_;
     std::string tempFolder_;
+    std::unique_ptr<VideoDecodeProbe> videos_;
     std::map<std::string, std::optional<MediaProblem>> probed_;
 };
 

@@ -74,6 +74,9 @@ int RunTourCheck(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> mediaFolders;
     cli.add_option("files", files, "experience and playlist files")->required();
     cli.add_flag("--online", options.online, "probe every file the tours name: reachable and decodable");
+    cli.add_option("--decode-seconds", options.decodeSeconds,
+                   "with --online: how long a video may take to give its first frame (15)")
+        ->check(CLI::PositiveNumber);
     cli.add_flag("--json", json, "one JSON report instead of lines");
     cli.add_option("--media-folder", mediaFolders, "a folder outside the cache whose files a tour may name");
     cli.add_option("--cache-root", cacheRoot, "the player's cache root");

@@ -99,7 +99,8 @@ std::vector<Finding> TourChecker::Check(const std::string& file) {
 
     if (options_.online) {
         if (!probe_)
-            probe_ = std::make_unique<MediaProbe>(options_.connectSeconds, options_.noDataSeconds);
+            probe_ = std::make_unique<MediaProbe>(options_.connectSeconds, options_.noDataSeconds,
+                                                  options_.decodeSeconds);
         for (const Cache::FileNaming& naming : namings) {
             // A location the offline rules refuse is reported there and never fetched or opened.
             if (CheckLocation(naming.url))

@@ -28,6 +28,8 @@ struct TourCheckOptions {
     // Seconds allowed for connecting and for a silent transfer when probing.
     double connectSeconds = 10;
     double noDataSeconds = 30;
+    // Seconds a video may take to give its first frame when probing.
+    double decodeSeconds = 15;
 };
 
 class TourChecker {

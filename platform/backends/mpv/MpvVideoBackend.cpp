@@ -49,6 +49,13 @@ std::string TrimEnd(std::string text) {
     return text;
 }
 
+// A message with libmpv's own last error line after it, when there was one.
+std::string WithReason(std::string message, const std::string& reason) {
+    if (!reason.empty())
+        message += " (" + reason + ")";
+    return message;
+}
+
 }  // namespace
 
 MpvVideoBackend::MpvVideoBackend(MpvOptions options) : options_(std::move(options)) {
@@ -132,6 +139,8 @@ void MpvVideoBackend::SetOptions(bool render) {
         {"linear-downscaling", openGl ? "no" : ""},
         {"sigmoid-upscaling", openGl ? "no" : ""},
         {"hdr-compute-peak", openGl ? "no" : ""},
+        {"cache", options_.readAhead ? "" : "no"},
+        {"demuxer-readahead-secs", options_.readAhead ? "" : "0"},
     };
     for (const auto& [name, value] : settings) {
         if (value.empty())
@@ -369,6 +378,14 @@ std::int64_t MpvVideoBackend::DroppedFrames() const {
            std::max<std::int64_t>(0, GetInt("decoder-frame-drop-count", 0));
 }
 
+std::string MpvVideoBackend::PictureProblem() const {
+    // "video-params" falls back on the container's size; the decoder's own parameters exist only
+    // once a picture came out of it.
+    if (GetInt("video-dec-params/w", 0) > 0)
+        return {};
+    return WithReason("Video error: no picture of the file decodes", lastMpvError_);
+}
+
 void MpvVideoBackend::Poll(std::vector<Media::VideoBackendEvent>& events) {
     if (!openError_.empty()) {
         phase_ = Phase::Failed;
@@ -478,13 +495,11 @@ void MpvVideoBackend::Handle(const mpv_event& event, std::vector<Media::VideoBac
             if (end->playlist_entry_id != entryId_ || (phase_ != Phase::Opening && phase_ != Phase::Ready))
                 break;
             if (end->reason == MPV_END_FILE_REASON_ERROR) {
-                std::string message = std::string("Video error: ") + mpv_error_string(end->error);
-                if (!lastMpvError_.empty())
-                    message += " (" + lastMpvError_ + ")";
-                Fail(std::move(message), out);
+                Fail(WithReason(std::string("Video error: ") + mpv_error_string(end->error), lastMpvError_), out);
             } else if (end->reason == MPV_END_FILE_REASON_EOF) {
                 if (phase_ == Phase::Opening) {
-                    Fail("Video error: the file ended before its first frame", out);
+                    // libmpv gives up on pictures it cannot decode and just ends: its last error says why.
+                    Fail(WithReason("Video error: the file ended before its first frame", lastMpvError_), out);
                 } else if (!EndedEarly(std::max(lapMax_, timePos_), out)) {
                     phase_ = Phase::Ended;
                     out.push_back({Event::Kind::Finished, {}});

@@ -75,6 +75,9 @@ struct MpvOptions {
     MpvOutput output = MpvOutput::Headless;
     std::string audioOutput = "null";
     MpvGlContext gl{};
+    // Off for a caller that only wants the first frame (the tour linter's probe): libmpv then
+    // reads no further ahead than decoding needs, rather than filling its cache with the file.
+    bool readAhead = true;
     // Called on libmpv's threads whenever there is something for Poll or Render (an event, a
     // new picture). It must be thread-safe and must not call into the backend: a frame loop
     // that sleeps on its own events uses it to wake up.
@@ -117,6 +120,11 @@ public:
     float AudioVolume() const;
     // Frames libmpv dropped or decoded late since the source was opened.
     std::int64_t DroppedFrames() const;
+    // Empty once a picture of the open source has been decoded; otherwise an error saying none
+    // has, with libmpv's last error line. A file none of whose pictures decodes is still
+    // reported Prepared when libmpv reaches its end (it is kept open there): this tells the two
+    // apart.
+    std::string PictureProblem() const;
 
 private:
     enum class Phase { Closed, Opening, Ready, Ended, Failed };

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "delivery/CachedFileCheck.h"
+#include "platform/backends/mpv/tests/MpvTestMedia.h"
 #include "platform/io/FileUrl.h"
 #include "platform/io/Files.h"
 #include "platform/testing/ContentStore.h"
@@ -23,10 +26,58 @@ std::string SampleBytes(const std::string& name) {
     return IO::Files::ReadAllText(kSampleMedia + name);
 }
 
+// Where the top-level box of that type begins in an MP4 file's bytes; npos when it has none.
+size_t BoxAt(const std::string& bytes, const char* type) {
+    for (size_t at = 0; at + 8 <= bytes.size();) {
+        const auto byte = [&](size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+        const std::uint32_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (bytes.compare(at + 4, 4, type) == 0)
+            return at;
+        if (size < 8)
+            return std::string::npos;
+        at += size;
+    }
+    return std::string::npos;
+}
+
+// Videos made with ffmpeg, once for the whole program.
+struct MadeVideos {
+    std::string clip;    // H.264, 256x128, 4 s, its index in front of the pictures
+    std::string webm;    // VP8 in WebM, 1 s
+    std::string zeroed;  // the clip with the payload of its "mdat" zeroed: every box whole, no picture decodes
+    size_t mdat = 0;     // where the clip's "mdat" box begins
+};
+
+const MadeVideos& Videos() {
+    static const MadeVideos made = [] {
+        MadeVideos videos;
+        TempDir dir;
+        const std::string clip = dir.Str() + "/clip.mp4", webm = dir.Str() + "/clip.webm";
+        if (!Mpv::Testing::MakeTestVideo(clip, 256, 128, 30, 4.0) ||
+            !Mpv::Testing::RunProgram({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                                       "testsrc=size=256x128:rate=30", "-t", "1", "-c:v", "libvpx", "-b:v", "200k",
+                                       webm}))
+            return videos;
+        videos.clip = IO::Files::ReadAllText(clip);
+        videos.webm = IO::Files::ReadAllText(webm);
+        videos.mdat = BoxAt(videos.clip, "mdat");
+        if (videos.mdat == std::string::npos)
+            return MadeVideos{};
+        videos.zeroed = videos.clip;
+        std::memset(videos.zeroed.data() + videos.mdat + 8, 0, videos.zeroed.size() - videos.mdat - 8);
+        return videos;
+    }();
+    return made;
+}
+
 // A content store holding good media of every kind the player decodes and broken copies of them.
 class TourCheckOnlineTest : public ::testing::Test {
 protected:
     TourCheckOnlineTest() : store_(temp_.Path() / "store") {
+        const MadeVideos& made = Videos();
+        store_.Put("/media/clip.mp4", made.clip);
+        store_.Put("/media/zeroed.mp4", made.zeroed);
+        store_.Put("/media/good.webm", made.webm);
         const std::string video = SampleBytes("harbour.mp4");
         store_.Put("/media/good.mp4", video);
         store_.Put("/media/cut.mp4", video.substr(0, video.size() / 2));
@@ -34,7 +85,7 @@ protected:
         store_.Put("/media/bad.png", "\x89PNG\r\n\x1a\n but nothing after the signature");
         store_.Put("/media/good.ogg", SampleBytes("market bells.ogg"));
         store_.Put("/media/bad.ogg", "OggS and then no stream");
-        store_.Put("/media/good.webm", std::string("\x1A\x45\xDF\xA3", 4) + "the rest of a Matroska file");
+        store_.Put("/media/signature.webm", std::string("\x1A\x45\xDF\xA3", 4) + "and no stream after it");
         store_.Put("/media/bad.webm", "RIFF, not Matroska");
     }
 
@@ -48,6 +99,7 @@ protected:
         return temp_.Write("tour.lumo", TourText({first, second}));
     }
     std::string At(const std::string& name) const { return store_.Url("/media/" + name); }
+    void SetUp() override { ASSERT_FALSE(Videos().clip.empty()) << "ffmpeg could not make the test videos"; }
 
     TempDir temp_;
     ContentStore store_;
@@ -87,7 +139,8 @@ TEST_F(TourCheckOnlineTest, UnreachableAndUndecodableMediaAreFoundWithoutFetchin
     EXPECT_EQ(run.out, expected + "checked 1 file: 5 problems\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(LocalVerdict(store_, "cut.mp4").find("truncated"), std::string::npos);
-    // Videos are judged by their box headers, each fetched by a range of its own.
+    // Videos are read by ranges only: the box headers each by one of its own, then from the
+    // start as far as the decoder needs for the first picture.
     for (const auto& request : store_.Requests()) {
         if (request.path.ends_with(".mp4") || request.path.ends_with(".webm")) {
             SCOPED_TRACE(request.path);
@@ -96,6 +149,92 @@ TEST_F(TourCheckOnlineTest, UnreachableAndUndecodableMediaAreFoundWithoutFetchin
     }
     // The probe made its copies there and left nothing behind.
     EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+// The lines of a report after the file name, without the summary line.
+std::vector<std::string> FindingLines(const std::string& out, const std::string& file) {
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = out.substr(at, end - at);
+        if (line.starts_with(file + ": "))
+            lines.push_back(line.substr(file.size() + 2));
+    }
+    return lines;
+}
+
+TEST_F(TourCheckOnlineTest, VideosWhosePicturesDoNotDecodeAreFoundThoughTheirContainerIsWhole) {
+    // The container check alone passes them all.
+    for (const std::string name : {"zeroed.mp4", "signature.webm", "clip.mp4", "good.webm"})
+        EXPECT_EQ(LocalVerdict(store_, name), "") << name;
+    const std::string media = (store_.Root() / "media").string();
+    struct Way {
+        const char* name;
+        ContentStore::Fault fault;
+        bool local;
+    };
+    std::vector<std::string> firstFindings;
+    for (const Way way : {Way{"by ranges", ContentStore::Fault::None, false},
+                          Way{"fetched whole", ContentStore::Fault::IgnoreRange, false},
+                          Way{"local", ContentStore::Fault::None, true}}) {
+        SCOPED_TRACE(way.name);
+        store_.SetFault(way.fault);
+        const auto at = [&](const std::string& name) { return way.local ? media + "/" + name : At(name); };
+        const std::string tour = temp_.Write(std::string(way.name) + ".lumo",
+                                             TourText({Set(1, {}, at("clip.mp4")), Set(2, {}, at("zeroed.mp4")),
+                                                       Set(3, {}, at("good.webm")), Set(4, {}, at("signature.webm")),
+                                                       Set(5, {}, at("good.mp4"))}));
+        const CheckRun run = RunCheck({"--online", "--media-folder", media, tour});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find("checked 1 file: 2 problems\n"), std::string::npos) << run.out;
+        const std::vector<std::string> findings = FindingLines(run.out, tour);
+        ASSERT_EQ(findings.size(), 2u) << run.out;
+        EXPECT_TRUE(findings[0].starts_with("videoSets[1].onlineVideoURL: does not decode: ")) << findings[0];
+        EXPECT_TRUE(findings[1].starts_with("videoSets[3].onlineVideoURL: does not decode: ")) << findings[1];
+        // libmpv's reason follows, naming neither a temporary copy nor the store.
+        for (const std::string& finding : findings) {
+            EXPECT_GT(finding.size(), std::string("videoSets[1].onlineVideoURL: does not decode: ").size() + 4);
+            EXPECT_EQ(finding.find("lumo-tourcheck"), std::string::npos) << finding;
+        }
+        // However the file is reached, the decoder's verdict is the same; the line of libmpv's
+        // log given with it in brackets may differ with how the bytes came.
+        std::vector<std::string> verdicts;
+        for (const std::string& finding : findings) verdicts.push_back(finding.substr(0, finding.find(" (")));
+        if (firstFindings.empty())
+            firstFindings = verdicts;
+        else
+            EXPECT_EQ(verdicts, firstFindings);
+    }
+}
+
+TEST_F(TourCheckOnlineTest, AVideoIsJudgedByItsStartAndOneThatStallsRunsOutOfTime) {
+    const MadeVideos& made = Videos();
+    const std::string tour = temp_.Write("stall.lumo", TourText({Set(1, {}, At("clip.mp4"))}));
+    struct Case {
+        const char* name;
+        std::uint64_t pauseAt;  // the store sends no byte from here on
+        std::vector<std::string> options;
+        std::string out;
+    };
+    const Case cases[] = {
+        // The second half of the file is never needed for the verdict.
+        {"half the file", made.clip.size() / 2, {}, "checked 1 file: no problems\n"},
+        // The box headers all come, the pictures never do.
+        {"only the boxes",
+         made.mdat + 16,
+         {"--decode-seconds", "0.5"},
+         tour + ": videoSets[0].onlineVideoURL: does not decode: no first frame within 0.5 s\n"
+                "checked 1 file: 1 problem\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_.PauseBodyAt(c.pauseAt);
+        std::vector<std::string> arguments{"--online"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(tour);
+        const CheckRun run = RunCheck(arguments);
+        EXPECT_EQ(run.out, c.out) << run.err;
+        store_.ClearBodyPause();
+    }
 }
 
 TEST_F(TourCheckOnlineTest, AFileNamedTwiceIsProbedOnceAndNothingIsAskedOffline) {
