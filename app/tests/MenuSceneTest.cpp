@@ -137,6 +137,12 @@ protected:
     Menus::PlaylistEntreeUI& Entry() { return *menu.selector->ChildPlaylistEntrees().at(0).Get(); }
 
     Log::LogCapture log;
+    // The log so far, for a failure's message: a wait that runs out shows what happened.
+    std::string LogText() const {
+        std::string text;
+        for (const std::string& message : log.Messages()) text += message + "\n";
+        return text;
+    }
     TempDir cache, storeRoot;
     ContentStore store{storeRoot.Path()};
     App::PlayerSettings settings;
@@ -176,13 +182,13 @@ TEST_F(MenuSceneTest, AGazeDwellOnALinesButtonStartsItsDownloadAfterTheDwellTime
     menu.main->GoToNextState();
     ASSERT_EQ(menu.caching->Entrees().size(), 1u);
     Menus::CachingEntreeUI& line = *menu.caching->Entrees()[0].Get();
-    ASSERT_TRUE(RunUntil([&] { return line.experience && !line.IsDownloading(); }));
+    ASSERT_TRUE(RunUntil([&] { return line.experience && !line.IsDownloading(); })) << LogText();
     engine->RunFor(1);
 
     LookAt(*line.downloadOrStopImage->gameObject().parent());
     engine->RunFor(GazeUISettings{}.gazeProgressTime * 0.8);
     EXPECT_FALSE(line.IsDownloading()) << "not before the dwell is full";
-    ASSERT_TRUE(RunUntil([&] { return log.Contains("Did download all videos for Quay"); }));
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("Did download all videos for Quay"); })) << LogText();
     EXPECT_EQ(line.cachedVideosText->text, "1 Cached");
 }
 
