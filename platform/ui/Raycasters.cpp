@@ -81,7 +81,7 @@ void Collect(SceneObject& object, Vector2 point, int& depth, std::vector<Level>&
     const RectTransform* rt = RectOf(&object);
     // What a mask clips away is not drawn, so it takes no pointer either: a row scrolled out
     // of a scroll view's viewport must not catch the clicks meant for what is shown there.
-    if (rt && object.GetComponent<RectMask>() && !InsideQuad(CornersInCanvas(*rt, levels), point))
+    if (rt && RectMask::AnyExist() && object.GetComponent<RectMask>() && !InsideQuad(CornersInCanvas(*rt, levels), point))
         return;
     if (rt && RaycastableGraphic(object) && InsideQuad(CornersInCanvas(*rt, levels), point) &&
         GroupsBlockRaycasts(object)) {

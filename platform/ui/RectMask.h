@@ -8,6 +8,19 @@
 
 namespace Lumo::UI {
 
-class RectMask : public Component {};
+class RectMask : public Component {
+public:
+    RectMask() { ++live_; }
+    ~RectMask() override { --live_; }
+    RectMask(const RectMask&) = delete;
+    RectMask& operator=(const RectMask&) = delete;
+
+    // Whether any mask exists at all: the raycaster looks for masks on every element it visits,
+    // which costs a frame of many pins a good share of its time in scenes that have none.
+    static bool AnyExist() { return live_ > 0; }
+
+private:
+    static inline int live_ = 0;
+};
 
 }  // namespace Lumo::UI
