@@ -519,6 +519,19 @@ void Writer::String(std::string_view value) {
     BeforeValue();
     out_ += '"';
     for (size_t i = 0; i < value.size();) {
+        // A run of ASCII that needs no escape (every key, most values) goes in at once.
+        size_t plain = i;
+        while (plain < value.size()) {
+            const auto byte = static_cast<unsigned char>(value[plain]);
+            if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\')
+                break;
+            ++plain;
+        }
+        if (plain > i) {
+            out_.append(value.data() + i, plain - i);
+            i = plain;
+            continue;
+        }
         char32_t c = NextCodePoint(value, i);
         switch (c) {
             case '"':
