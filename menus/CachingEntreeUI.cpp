@@ -225,8 +225,11 @@ Routine CachingEntreeUI::ContentRoutine() {
                 fmt::format("Downloading : {} : {} : {:.1f}%", name, fileName, progress * 100.0f), 1, LogType::Log);
             co_await WaitForSeconds(kViewInterval);
         }
-        if (downloadResult == DownloadResult::Error) hadFailure_ = true;
         if (didClickStopDownload) break;
+        // A transfer shared with another screen can also be paused from there: the file is not
+        // here, which is a failure of this line as much as an error is.
+        if (downloadResult == DownloadResult::Error || downloadResult == DownloadResult::UserAborted)
+            hadFailure_ = true;
     }
     fileDownload.reset();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "delivery/FileDownload.h"
+#include "delivery/FileDownloadManager.h"
 #include "menus/CachingEntreeUI.h"
 #include "menus/ExperienceContent.h"
 #include "menus/tests/MenuTestSupport.h"
@@ -165,6 +167,27 @@ TEST_F(CachingEntreeUITest, StoppingPausesTheTransferKeepsThePartialAndSaysStopp
     EXPECT_FALSE(log.Contains("Did download all videos for Harbour"));
     EXPECT_FALSE(log.Contains("Bad Video URL: " + store.Url("/content/Harbour/first-alt.mp4")));
     EXPECT_EQ(store.RequestCount("/content/Harbour/second.mp4"), 0u);
+}
+
+// Another screen's transfer of a file that the line joined can be paused from there: the file is
+// not downloaded, so the line ends with the error message, not the all-downloaded one.
+TEST_F(CachingEntreeUITest, ASharedTransferPausedByAnotherScreenIsAFailureOfTheLine) {
+    const std::string url = PutTour("Harbour", 400000);
+    GoOnline();
+    CachingEntreeUI& line = MakeLine(url);
+    ASSERT_TRUE(RunMeta(line));
+    store.PauseBodyAt(1000);
+    auto* manager = Cache::FileDownloadManager::instance();
+    ASSERT_NE(manager, nullptr);
+    auto other = manager->StartFileDownload(store.Url("/content/Harbour/first.mp4"),
+                                            [](Cache::DownloadResult, const std::string&) {}, false, true);
+    ASSERT_TRUE(other);
+    line.OnClickDownloadOrStop();
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("Joining the download already writing " + Cached("/content/Harbour/first.mp4")); }));
+    other->Pause();
+    store.ClearBodyPause();
+    ASSERT_TRUE(RunUntilLogged("There was an error downloading some videos Harbour"));
+    EXPECT_FALSE(log.Contains("Did download all videos for Harbour"));
 }
 
 TEST_F(CachingEntreeUITest, AnyFailedOrMalformedFileEndsWithTheErrorMessage) {
