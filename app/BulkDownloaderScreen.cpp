@@ -15,6 +15,7 @@ namespace Lumo::App {
 namespace {
 
 constexpr float kLineHeight = 40;
+constexpr float kMinLineHeight = 26;
 constexpr float kMargin = 20;
 const Color kPanel{0.08f, 0.09f, 0.11f, 0.92f};
 const Color kButtonFace{0.22f, 0.42f, 0.75f, 1};
@@ -51,19 +52,21 @@ UI::Button& MakeButton(Engine& engine, SceneObject& parent, const char* name, co
     return button;
 }
 
-void MakeLine(Engine& engine, SceneObject& lines, size_t index, float width) {
+void MakeLine(Engine& engine, SceneObject& lines, size_t index, float width, float height) {
     SceneObject& line = engine.CreateObject("Line " + std::to_string(index + 1), &lines);
-    PlaceTopLeft(line, {0, static_cast<float>(index) * kLineHeight}, {width, kLineHeight - 4});
-    UI::Image& box = Box(engine, line, "Toggle", Color{0.9f, 0.9f, 0.9f, 1}, {0, 4}, {28, 28}, true);
-    UI::Image& check = Box(engine, box.gameObject(), "Check", kButtonFace, {5, 5}, {18, 18}, false);
-    auto& toggle = box.gameObject().AddComponent<UI::Toggle>();
-    toggle.targetGraphic = &box;
+    PlaceTopLeft(line, {0, static_cast<float>(index) * height}, {width, height - 4});
+    const float box = std::min(28.0f, height - 8);
+    UI::Image& face = Box(engine, line, "Toggle", Color{0.9f, 0.9f, 0.9f, 1}, {0, (height - 4 - box) / 2}, {box, box}, true);
+    UI::Image& check = Box(engine, face.gameObject(), "Check", kButtonFace, {box * 0.18f, box * 0.18f},
+                           {box * 0.64f, box * 0.64f}, false);
+    auto& toggle = face.gameObject().AddComponent<UI::Toggle>();
+    toggle.targetGraphic = &face;
     toggle.graphic = &check;
     check.gameObject().SetActive(false);
     UI::Image* shown = &check;
     toggle.onValueChanged.Add([shown](bool on) { shown->gameObject().SetActive(on); });
-    Label(engine, line, "Url", "", {44, 0}, {width * 0.6f - 44, kLineHeight - 4});
-    Label(engine, line, "Status", "", {width * 0.6f, 0}, {width * 0.4f, kLineHeight - 4});
+    Label(engine, line, "Url", "", {44, 0}, {width * 0.6f - 44, height - 4});
+    Label(engine, line, "Status", "", {width * 0.6f, 0}, {width * 0.4f, height - 4});
 }
 
 }  // namespace
@@ -83,7 +86,11 @@ BulkDownloaderScreen BuildBulkDownloaderScreen(Engine& engine, SceneObject& pare
     SceneObject& lines = engine.CreateObject("Lines", &root);
     const float listHeight = std::max(kLineHeight, size.y - 56 - 70);
     PlaceTopLeft(lines, {kMargin, 56}, {width, listHeight});
-    for (size_t i = 0; i < lumoFileURLs.size(); ++i) MakeLine(engine, lines, i, width);
+    // Lines close up to keep a long pick above the buttons, down to what a toggle needs.
+    const float lineHeight = lumoFileURLs.empty()
+                                 ? kLineHeight
+                                 : std::clamp(listHeight / static_cast<float>(lumoFileURLs.size()), kMinLineHeight, kLineHeight);
+    for (size_t i = 0; i < lumoFileURLs.size(); ++i) MakeLine(engine, lines, i, width, lineHeight);
 
     const float buttonWidth = (width - 2 * kMargin) / 3;
     const float buttonsTop = size.y - 60;

@@ -16,6 +16,7 @@
 #include "platform/testing/TempDir.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
@@ -73,6 +74,27 @@ TEST(BulkDownloaderScreenTest, TheBuiltScreenDownloadsTheTickedLinesAndDeletesTh
     }
     Lumo::Cache::FileDownloadSync::Instance().WaitForPendingSyncs();
     Lumo::IO::Application::Reset();
+}
+
+// However long the pick, the lines stay inside their list, above the buttons.
+TEST(BulkDownloaderScreenTest, ALongPickKeepsEveryLineInsideTheList) {
+    for (const std::size_t count : {std::size_t{2}, std::size_t{12}, std::size_t{14}}) {
+        SCOPED_TRACE(count);
+        Lumo::Engine engine(std::make_unique<Lumo::VirtualClock>());
+        auto& canvas = engine.CreateObject("Canvas");
+        canvas.AddComponent<UI::Canvas>();
+        canvas.AddComponent<UI::RectTransform>().sizeDelta = {1920, 1080};
+        const std::vector<std::string> urls(count, "http://store.test/experiences/Tour.lumo");
+        const auto screen = Lumo::App::BuildBulkDownloaderScreen(engine, canvas, urls, {1100, 560});
+        ASSERT_EQ(screen.lines->children().size(), count);
+        const auto list = UI::RectOf(screen.lines)->GetWorldCorners();
+        const float listBottom = std::min(list[0].y, list[2].y), listTop = std::max(list[0].y, list[2].y);
+        for (Lumo::SceneObject* line : screen.lines->children()) {
+            const auto corners = UI::RectOf(line)->GetWorldCorners();
+            EXPECT_GE(std::min(corners[0].y, corners[2].y), listBottom - 0.01f) << line->name();
+            EXPECT_LE(std::max(corners[0].y, corners[2].y), listTop + 0.01f) << line->name();
+        }
+    }
 }
 
 }  // namespace
