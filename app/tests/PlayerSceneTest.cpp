@@ -22,6 +22,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "player/MusicPlayer.h"
+#include "player/SessionTimerViewV2.h"
 #include "player/StatusTextView.h"
 
 namespace Lumo::Testing {
@@ -250,6 +251,35 @@ TEST_F(PlayerSceneRun, WhileASetLoadsTheLoadingIndicatorIsShownAboveTheFadedUi) 
     // The video takes 0.5 s (32 frames) to prepare; the indicator is up all that time.
     EXPECT_GE(framesShown, 32);
     EXPECT_LE(framesShown, 40);
+}
+
+// When the session's time is up the video stops where it is and the player asks for the headset
+// back; until then it plays on.
+TEST_F(PlayerSceneRun, WhenTheSessionIsOverTheVideoPausesAndTheNoticeShows) {
+    Experience tour("Tour");
+    VideoSet set("First", "http://store.test/videos/first.mp4");
+    set.videoID = 1;
+    tour.videoSets.push_back(set);
+    tour.SaveExperience(tourPath);
+    Headless::HeadlessMedia::SetVideo("http://store.test/videos/first.mp4", {.prepareSeconds = 0.1});
+    settings.sessionTimer = true;
+    settings.sessionLength = 3;
+    settings.sessionLowTimeLeft = 2;
+    settings.sessionCriticallyLowTimeLeft = 1;
+    Start();
+    ASSERT_NE(scene.controls.sessionTimer, nullptr);
+    ASSERT_NE(scene.controls.sessionTimerView, nullptr);
+    SceneObject* over = scene.controls.sessionTimerView->removeHeadsetAnimation.Get();
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->name(), "SessionOver");
+    for (int frame = 0; frame < 64 && !scene.video->isPlaying(); ++frame) engine->Frame();
+    ASSERT_TRUE(scene.video->isPlaying());
+    engine->RunFor(2);
+    EXPECT_TRUE(scene.video->isPlaying()) << "the session still runs";
+    EXPECT_FALSE(over->activeInHierarchy());
+    engine->RunFor(1.5);
+    EXPECT_FALSE(scene.video->isPlaying()) << "the time is up";
+    EXPECT_TRUE(over->activeInHierarchy());
 }
 
 }  // namespace
