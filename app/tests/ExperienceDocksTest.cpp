@@ -91,28 +91,43 @@ TEST_F(ExperienceDocksTest, NoneOrAnUnknownLayoutBuildsNoRow) {
                              "flatCarousel, reverseCarousel); no experience buttons are shown"));
 }
 
-TEST_F(ExperienceDocksTest, ADwellOfTheGazeOnADockButtonPlaysItsExperience) {
+// In every layout a dwell of the gaze on a button of another experience plays that experience,
+// and nothing happens before the dwell is full.
+TEST_F(ExperienceDocksTest, ADwellOfTheGazeOnAButtonPlaysItsExperienceInEveryLayout) {
     PickThreeTours();
-    settings.experienceButtons = "dock";
-    Build();
-    // The dock points the player at its middle experience.
-    EXPECT_EQ(scene.main->experiencePath, "B");
-    engine->Frame();
-    scene.main->StartApp(scene.main->experiencePath);
-    ASSERT_TRUE(engine->RunUntil([&] { return scene.media->currentExperience != nullptr; }, 10));
-    WaitForUi();
-    EXPECT_EQ(scene.media->currentExperience->name, "B");
+    for (const char* style : {"dock", "plainDock", "carousel", "flatCarousel", "reverseCarousel"}) {
+        SCOPED_TRACE(style);
+        settings.experienceButtons = style;
+        Build();
+        const bool dock = std::string(style) == "dock";
+        if (dock) {
+            EXPECT_EQ(scene.main->experiencePath, "B") << "the dock points the player at its middle experience";
+        }
+        engine->Frame();
+        scene.main->StartApp(dock ? scene.main->experiencePath : "A");
+        ASSERT_TRUE(engine->RunUntil([&] { return scene.media->currentExperience != nullptr; }, 10));
+        WaitForUi();
+        const std::string first = scene.media->currentExperience->name;
 
-    auto* gaze = scene.docks.buttons->children()[2]->GetComponent<GazeUIButton>();
-    gaze->OnGazeEnter();
-    EXPECT_EQ(scene.docks.row->FocusedExperienceIndex(), 2);
-    // Nothing before the dwell of one second has passed.
-    engine->RunFrames(32);
-    EXPECT_EQ(scene.media->currentExperience->name, "B");
-    ASSERT_TRUE(engine->RunUntil([&] { return scene.media->currentExperience->name == "C"; }, 64));
-    EXPECT_EQ(scene.docks.row->LoadedExperienceIndex(), 2);
-    WaitForUi();
-    EXPECT_TRUE(scene.video->isPlaying());
+        int target = -1;
+        const auto& buttons = scene.docks.buttons->children();
+        for (int i = 0; i < static_cast<int>(buttons.size()) && target < 0; ++i)
+            if (buttons[static_cast<size_t>(i)]->GetComponent<Player::LoadExperienceButton>()->experienceName != first)
+                target = i;
+        ASSERT_GE(target, 0);
+        SceneObject& button = *buttons[static_cast<size_t>(target)];
+        const std::string chosen = button.GetComponent<Player::LoadExperienceButton>()->experienceName;
+        button.GetComponent<GazeUIButton>()->OnGazeEnter();
+        EXPECT_EQ(scene.docks.row->FocusedExperienceIndex(), target);
+        engine->RunFrames(32);
+        EXPECT_EQ(scene.media->currentExperience->name, first) << "not before the dwell of one second";
+        ASSERT_TRUE(engine->RunUntil([&] { return scene.media->currentExperience->name == chosen; }, 64));
+        EXPECT_EQ(scene.docks.row->LoadedExperienceIndex(), target);
+        WaitForUi();
+        EXPECT_TRUE(scene.video->isPlaying());
+        input.reset();
+        engine.reset();
+    }
 }
 
 }  // namespace
