@@ -173,6 +173,15 @@ protected:
         scene = App::BuildPlayerScene(*engine, settings);
     }
 
+    // Caches a tour of one set whose video takes `prepareSeconds` to prepare.
+    void CacheOneSetTour(double prepareSeconds) {
+        Experience tour("Tour");
+        VideoSet set("First", "http://store.test/videos/first.mp4");
+        set.videoID = 1;
+        tour.videoSets.push_back(set);
+        tour.SaveExperience(tourPath);
+        Headless::HeadlessMedia::SetVideo("http://store.test/videos/first.mp4", {.prepareSeconds = prepareSeconds});
+    }
     const UI::Text& StatusLabel() const { return *scene.status->GetComponent<UI::Text>(); }
     const UI::Canvas* CanvasOf(const SceneObject& object) const {
         for (const SceneObject* o = &object; o; o = o->parent()) {
@@ -220,12 +229,7 @@ TEST_F(PlayerSceneRun, AnUnreadableTourShowsItsErrorWhileThePlayerUiIsFadedUntil
 }
 
 TEST_F(PlayerSceneRun, WhileASetLoadsTheLoadingIndicatorIsShownAboveTheFadedUi) {
-    Experience tour("Tour");
-    VideoSet set("First", "http://store.test/videos/first.mp4");
-    set.videoID = 1;
-    tour.videoSets.push_back(set);
-    tour.SaveExperience(tourPath);
-    Headless::HeadlessMedia::SetVideo("http://store.test/videos/first.mp4", {.prepareSeconds = 0.5});
+    CacheOneSetTour(0.5);
     settings.uiTurnOnDelayTime = 0;
     Start();
     ASSERT_NE(scene.loadingIndicator, nullptr);
@@ -256,12 +260,7 @@ TEST_F(PlayerSceneRun, WhileASetLoadsTheLoadingIndicatorIsShownAboveTheFadedUi) 
 // When the session's time is up the video stops where it is and the player asks for the headset
 // back; until then it plays on.
 TEST_F(PlayerSceneRun, WhenTheSessionIsOverTheVideoPausesAndTheNoticeShows) {
-    Experience tour("Tour");
-    VideoSet set("First", "http://store.test/videos/first.mp4");
-    set.videoID = 1;
-    tour.videoSets.push_back(set);
-    tour.SaveExperience(tourPath);
-    Headless::HeadlessMedia::SetVideo("http://store.test/videos/first.mp4", {.prepareSeconds = 0.1});
+    CacheOneSetTour(0.1);
     settings.sessionTimer = true;
     settings.sessionLength = 3;
     settings.sessionLowTimeLeft = 2;

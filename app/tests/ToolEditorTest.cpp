@@ -34,6 +34,19 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 0.01f) {
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
+// A tour of `count` sets named "Set 1", "Set 2", ... whose videos are addresses on the store.
+Experience TourOfAddressedSets(const std::string& name, int count) {
+    Experience tour(name);
+    for (int i = 1; i <= count; ++i) {
+        VideoSet set("Set " + std::to_string(i), "");
+        set.videoID = i;
+        set.toolVideoPath = set.onlineVideoURL = "http://store.test/v" + std::to_string(i) + ".mp4";
+        set.toolVideoPathType = 1;
+        tour.videoSets.push_back(set);
+    }
+    return tour;
+}
+
 TEST_F(ToolTest, AFirstStartShowsANewExperienceNamedAfterTheAutosave) {
     Open();
     ASSERT_NE(Current(), nullptr);
@@ -417,14 +430,7 @@ TEST_F(ToolTest, AddingAndRemovingSetsGoesByIdAndUndoes) {
 // Rows scrolled out of the side list's view are not drawn, and take no click either: the Load
 // button of a row hidden above the view, where the panel's empty top is, loads nothing.
 TEST_F(ToolTest, RowsScrolledOutOfTheListTakeNoClick) {
-    Experience tour("Long");
-    for (int i = 1; i <= 16; ++i) {
-        VideoSet set("Set " + std::to_string(i), "");
-        set.videoID = i;
-        set.toolVideoPath = set.onlineVideoURL = "http://store.test/v" + std::to_string(i) + ".mp4";
-        set.toolVideoPathType = 1;
-        tour.videoSets.push_back(set);
-    }
+    const Experience tour = TourOfAddressedSets("Long", 16);
     dir.Write("work/long.lumo", IO::Json::Write(tour, IO::JsonStyle::Pretty));
     Open("long");
     const std::vector<Tool::ToolVideoEntreeView*> rows = scene.videoEntries->Rows();
@@ -576,14 +582,7 @@ TEST_F(ToolTest, RebuildingTheSetRowsKeepsEachSetsPathTypes) {
 
 // Any rebuild of the pins closes the pin menu: its view is gone.
 TEST_F(ToolTest, APinMenuOpenDuringARebuildCloses) {
-    Experience tour("Tour");
-    for (int i = 1; i <= 2; ++i) {
-        VideoSet set("Set " + std::to_string(i), "");
-        set.videoID = i;
-        set.toolVideoPath = set.onlineVideoURL = "http://store.test/v" + std::to_string(i) + ".mp4";
-        set.toolVideoPathType = 1;
-        tour.videoSets.push_back(set);
-    }
+    const Experience tour = TourOfAddressedSets("Tour", 2);
     dir.Write("work/two.lumo", IO::Json::Write(tour, IO::JsonStyle::Pretty));
     struct Case {
         const char* name;
