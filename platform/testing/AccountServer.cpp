@@ -90,17 +90,9 @@ std::string AccountServer::Request::Field(const std::string& name) const {
     return {};
 }
 
-AccountServer::AccountServer() : server_(std::make_unique<httplib::Server>()), randomState_(std::random_device{}()) {
-    server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        Serve(request, response);
-    });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0)
-        throw std::runtime_error("account server: could not bind a port on 127.0.0.1");
-    // Each answer closes its connection, so stopping never waits for idle keep-alive clients.
-    server_->set_keep_alive_max_count(1);
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
+AccountServer::AccountServer() : randomState_(std::random_device{}()) {
+    http_.Start({LoopbackServer::Method::Post},
+                [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
 }
 
 AccountServer::~AccountServer() {
@@ -113,14 +105,11 @@ void AccountServer::Stop() {
         stopping_ = true;
     }
     released_.notify_all();
-    if (thread_.joinable()) {
-        server_->stop();
-        thread_.join();
-    }
+    http_.Stop();
 }
 
 std::string AccountServer::BaseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return http_.Url();
 }
 
 int AccountServer::AddUser(const std::string& email, const std::string& name, const std::string& password,

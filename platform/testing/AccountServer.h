@@ -23,9 +23,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/testing/LoopbackServer.h"
 
 namespace httplib {
 class Server;
@@ -102,9 +103,7 @@ private:
     std::string NewPin();
     std::string UserJson(const Account& account) const;
 
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    int port_ = 0;
+    LoopbackServer http_{"account server"};
 
     mutable std::mutex mutex_;
     std::condition_variable released_;

@@ -104,17 +104,9 @@ std::string CheckAnalyticsBody(const std::string& body, AnalyticsServer::Upload&
     return {};
 }
 
-AnalyticsServer::AnalyticsServer() : server_(std::make_unique<httplib::Server>()) {
-    auto serve = [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); };
-    server_->Put(".*", serve);
-    server_->Post(".*", serve);
-    server_->Get(".*", serve);
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0)
-        throw std::runtime_error("analytics server: could not bind a port on 127.0.0.1");
-    server_->set_keep_alive_max_count(1);
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
+AnalyticsServer::AnalyticsServer() {
+    http_.Start({LoopbackServer::Method::Put, LoopbackServer::Method::Post, LoopbackServer::Method::Get},
+                [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
 }
 
 AnalyticsServer::~AnalyticsServer() {
@@ -122,7 +114,7 @@ AnalyticsServer::~AnalyticsServer() {
 }
 
 std::string AnalyticsServer::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return http_.Url(path);
 }
 
 void AnalyticsServer::SetAnswer(Answer answer) {
@@ -174,10 +166,7 @@ void AnalyticsServer::Stop() {
         ++hangGeneration_;
     }
     changed_.notify_all();
-    if (thread_.joinable()) {
-        server_->stop();
-        thread_.join();
-    }
+    http_.Stop();
 }
 
 void AnalyticsServer::Serve(const httplib::Request& request, httplib::Response& response) {

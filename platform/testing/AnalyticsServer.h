@@ -16,8 +16,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "platform/testing/LoopbackServer.h"
 
 namespace httplib {
 class Server;
@@ -76,9 +77,7 @@ public:
 private:
     void Serve(const httplib::Request& request, httplib::Response& response);
 
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    int port_ = 0;
+    LoopbackServer http_{"analytics server"};
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

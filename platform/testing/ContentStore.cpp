@@ -67,18 +67,9 @@ std::filesystem::path Resolve(const std::filesystem::path& root, const std::stri
 }  // namespace
 
 ContentStore::ContentStore(std::filesystem::path root)
-    : root_(std::move(root)), server_(std::make_unique<httplib::Server>()) {
-    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        Serve(request, response);
-    });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0)
-        throw std::runtime_error("content store: could not bind a port on 127.0.0.1");
-    // Each answer closes its connection, so stopping never waits for idle keep-alive clients.
-    server_->set_keep_alive_max_count(1);
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // stop() only reaches a loop that runs; wait for it so an early Stop cannot be lost.
-    while (!server_->is_running()) std::this_thread::yield();
+    : root_(std::move(root)) {
+    http_.Start({LoopbackServer::Method::Get},
+                [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); });
 }
 
 ContentStore::~ContentStore() {
@@ -92,14 +83,11 @@ void ContentStore::Stop() {
         holding_ = false;
     }
     released_.notify_all();
-    if (thread_.joinable()) {
-        server_->stop();
-        thread_.join();
-    }
+    http_.Stop();
 }
 
 std::string ContentStore::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return http_.Url(path);
 }
 
 std::filesystem::path ContentStore::Put(const std::string& path, const std::string& content) const {

@@ -23,8 +23,9 @@
 #include <optional>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "platform/testing/LoopbackServer.h"
 
 namespace httplib {
 class Server;
@@ -67,7 +68,7 @@ public:
     ContentStore(const ContentStore&) = delete;
     ContentStore& operator=(const ContentStore&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return http_.Port(); }
     // "http://127.0.0.1:PORT" + path.
     std::string Url(const std::string& path) const;
     const std::filesystem::path& Root() const { return root_; }
@@ -103,9 +104,7 @@ private:
     std::uint64_t AllowedBeforePause(std::uint64_t fileOffset, std::uint64_t want);
 
     std::filesystem::path root_;
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    int port_ = 0;
+    LoopbackServer http_{"content store"};
 
     mutable std::mutex mutex_;
     std::condition_variable released_;

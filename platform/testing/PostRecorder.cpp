@@ -35,23 +35,13 @@ PostRecorder::~PostRecorder() {
 }
 
 void PostRecorder::Start(int port) {
-    server_ = std::make_unique<httplib::Server>();
-    auto serve = [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); };
-    server_->Post(".*", serve);
-    server_->Put(".*", serve);
-    // Each answer closes its connection, so stopping never waits for idle keep-alive clients.
-    server_->set_keep_alive_max_count(1);
-    const int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1")
-                                : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
-    if (bound <= 0)
-        throw std::runtime_error("post recorder: could not bind a port on 127.0.0.1");
-    port_ = bound;
     {
         std::lock_guard lock(mutex_);
         stopping_ = false;
     }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
+    http_.Start({LoopbackServer::Method::Post, LoopbackServer::Method::Put},
+                [this](const httplib::Request& request, httplib::Response& response) { Serve(request, response); },
+                port);
 }
 
 void PostRecorder::Stop() {
@@ -60,19 +50,16 @@ void PostRecorder::Stop() {
         stopping_ = true;
     }
     released_.notify_all();
-    if (thread_.joinable()) {
-        server_->stop();
-        thread_.join();
-    }
+    http_.Stop();
 }
 
 void PostRecorder::Restart() {
     Stop();
-    Start(port_);
+    Start(http_.Port());
 }
 
 std::string PostRecorder::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return http_.Url(path);
 }
 
 void PostRecorder::SetReply(Reply reply) {

@@ -16,9 +16,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/testing/LoopbackServer.h"
 
 namespace httplib {
 class Server;
@@ -53,7 +54,7 @@ public:
     PostRecorder(const PostRecorder&) = delete;
     PostRecorder& operator=(const PostRecorder&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return http_.Port(); }
     // "http://127.0.0.1:PORT" + path.
     std::string Url(const std::string& path) const;
 
@@ -77,9 +78,7 @@ private:
     void Start(int port);
     void Serve(const httplib::Request& request, httplib::Response& response);
 
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    int port_ = 0;
+    LoopbackServer http_{"post recorder"};
 
     mutable std::mutex mutex_;
     std::condition_variable released_;
