@@ -18,6 +18,7 @@
 #include "menus/docks/ExperienceButtonsController.h"
 #include "platform/backends/headless/HeadlessMedia.h"
 #include "platform/backends/sdl_gl/Screenshot.h"
+#include "platform/backends/sdl_gl/testing/SdlInput.h"
 #include "platform/backends/sdl_gl/testing/XvfbServer.h"
 #include "platform/core/LogCapture.h"
 #include "platform/io/Application.h"
@@ -147,25 +148,10 @@ protected:
     void Click(App::WindowedPlayer& player, Vector2 at) {
         SDL_Window* window = player.window().handle();
         const int x = static_cast<int>(at.x), y = kWindowHeight - 1 - static_cast<int>(at.y);
-        SDL_Event move;
-        SDL_zero(move);
-        move.type = SDL_MOUSEMOTION;
-        move.motion.windowID = SDL_GetWindowID(window);
-        move.motion.x = x;
-        move.motion.y = y;
-        SDL_PushEvent(&move);
+        SdlGl::Testing::PushMouseMotion(window, x, y);
         player.Frame();
         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e;
-            SDL_zero(e);
-            e.type = type;
-            e.button.windowID = SDL_GetWindowID(window);
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-            SDL_PushEvent(&e);
+            SdlGl::Testing::PushMouseButton(window, type, x, y);
             player.Frame();
         }
     }

@@ -20,6 +20,7 @@
 #include "menus/ExperiencesListPagingController.h"
 #include "menus/HomeMenuController.h"
 #include "platform/backends/sdl_gl/ViewProjection.h"
+#include "platform/backends/sdl_gl/testing/SdlInput.h"
 #include "platform/backends/sdl_gl/testing/XvfbServer.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/ui/Camera.h"
@@ -141,25 +142,13 @@ protected:
     }
 
     void Click(Vector2 at) {
-        for (Uint32 type : {Uint32{SDL_MOUSEMOTION}, Uint32{SDL_MOUSEBUTTONDOWN}, Uint32{SDL_MOUSEBUTTONUP}}) {
-            SDL_Event e;
-            SDL_zero(e);
-            e.type = type;
-            const int x = static_cast<int>(at.x);
-            const int y = kHeight - 1 - static_cast<int>(at.y);
-            if (type == SDL_MOUSEMOTION) {
-                e.motion.windowID = SDL_GetWindowID(host->window().handle());
-                e.motion.x = x;
-                e.motion.y = y;
-            } else {
-                e.button.windowID = SDL_GetWindowID(host->window().handle());
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                e.button.clicks = 1;
-                e.button.x = x;
-                e.button.y = y;
-            }
-            SDL_PushEvent(&e);
+        SDL_Window* window = host->window().handle();
+        const int x = static_cast<int>(at.x);
+        const int y = kHeight - 1 - static_cast<int>(at.y);
+        SdlGl::Testing::PushMouseMotion(window, x, y);
+        host->Frame();
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SdlGl::Testing::PushMouseButton(window, type, x, y);
             host->Frame();
         }
     }
@@ -216,13 +205,7 @@ TEST_F(HomeMenuWindowTest, APageOfCardsOverTheStillPictureAndBackToTheVideo) {
     Click(OnScreen(buttons[2]->gameObject(), 0.15f, 0.15f));
     host->Frames(4);
     // The pointer leaves, and the dwell ring drains.
-    SDL_Event away;
-    SDL_zero(away);
-    away.type = SDL_MOUSEMOTION;
-    away.motion.windowID = SDL_GetWindowID(host->window().handle());
-    away.motion.x = 5;
-    away.motion.y = 5;
-    SDL_PushEvent(&away);
+    SdlGl::Testing::PushMouseMotion(host->window().handle(), 5, 5);
     host->Frames(90);
     ASSERT_EQ(menu.experiences->ShownPage(), 2);
     const Media::Texture last = host->Capture();

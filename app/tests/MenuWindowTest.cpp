@@ -22,6 +22,7 @@
 #include "menus/PlaylistSelectorUI.h"
 #include "platform/backends/headless/HeadlessMedia.h"
 #include "platform/backends/sdl_gl/Screenshot.h"
+#include "platform/backends/sdl_gl/testing/SdlInput.h"
 #include "platform/backends/sdl_gl/testing/XvfbServer.h"
 #include "platform/core/LogCapture.h"
 #include "platform/io/Application.h"
@@ -163,22 +164,10 @@ TEST_F(MenuWindowTest, TheCachingScreenShowsItsLinesAndTheProgressOfARunningDown
     const auto [x, y] = ScreenPointOf(*window, quay.downloadOrStopImage->gameObject());
     SDL_WarpMouseInWindow(window->window().handle(), x, y);
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = SDL_GetWindowID(window->window().handle());
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.windowID = SDL_GetWindowID(window->window().handle());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
+        if (type == SDL_MOUSEMOTION)
+            SdlGl::Testing::PushMouseMotion(window->window().handle(), x, y);
+        else
+            SdlGl::Testing::PushMouseButton(window->window().handle(), type, x, y);
         window->Frame();
     }
     ASSERT_TRUE(RunUntil(*window, [&] {

@@ -21,6 +21,7 @@
 #include "gaze_ui/VRKeyboardController.h"
 #include "platform/backends/headless/HeadlessMedia.h"
 #include "platform/backends/sdl_gl/Screenshot.h"
+#include "platform/backends/sdl_gl/testing/SdlInput.h"
 #include "platform/backends/sdl_gl/testing/XvfbServer.h"
 #include "platform/core/LogCapture.h"
 #include "platform/io/Application.h"
@@ -86,12 +87,7 @@ protected:
         host->Frame();
     }
     void TypeOnDesktop(const char* text) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = SDL_GetWindowID(host->window().handle());
-        SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
-        SDL_PushEvent(&e);
+        SdlGl::Testing::PushText(host->window().handle(), text);
         host->Frames(2);
     }
 

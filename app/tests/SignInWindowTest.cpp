@@ -8,7 +8,6 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "accounts/UserCreds.h"
@@ -23,6 +22,7 @@
 #include "menus/MenuStateManager.h"
 #include "platform/backends/headless/HeadlessMedia.h"
 #include "platform/backends/sdl_gl/Screenshot.h"
+#include "platform/backends/sdl_gl/testing/SdlInput.h"
 #include "platform/backends/sdl_gl/testing/XvfbServer.h"
 #include "platform/core/LogCapture.h"
 #include "platform/io/Application.h"
@@ -145,29 +145,15 @@ protected:
         return {static_cast<int>(screen.x), kWindowHeight - 1 - static_cast<int>(screen.y)};
     }
 
-    Uint32 WindowId() { return SDL_GetWindowID(window_->window().handle()); }
-
     // Moves the mouse onto the object and clicks it, a frame per event.
     void ClickOn(SceneObject& object) {
         const auto [x, y] = ScreenPointOf(object);
         SDL_WarpMouseInWindow(window_->window().handle(), x, y);
         for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e;
-            SDL_zero(e);
-            e.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                e.motion.windowID = WindowId();
-                e.motion.x = x;
-                e.motion.y = y;
-            } else {
-                e.button.windowID = WindowId();
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                e.button.clicks = 1;
-                e.button.x = x;
-                e.button.y = y;
-            }
-            SDL_PushEvent(&e);
+            if (type == SDL_MOUSEMOTION)
+                SdlGl::Testing::PushMouseMotion(window_->window().handle(), x, y);
+            else
+                SdlGl::Testing::PushMouseButton(window_->window().handle(), type, x, y);
             window_->Frame();
         }
         for (int i = 0; i < 6; ++i) window_->Frame();
@@ -175,13 +161,8 @@ protected:
 
     // Types the text as the keyboard's text events bring it.
     void TypeText(const std::string& text) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = WindowId();
-        ASSERT_LT(text.size(), sizeof(e.text.text));
-        std::memcpy(e.text.text, text.c_str(), text.size() + 1);
-        SDL_PushEvent(&e);
+        ASSERT_LT(text.size(), sizeof(SDL_TextInputEvent::text));
+        SdlGl::Testing::PushText(window_->window().handle(), text.c_str());
         for (int i = 0; i < 3; ++i) window_->Frame();
     }
 

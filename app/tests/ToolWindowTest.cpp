@@ -11,6 +11,7 @@
 #include "app/ToolScene.h"
 #include "app/WindowRun.h"
 #include "app/tests/WindowTestSupport.h"
+#include "platform/backends/sdl_gl/testing/SdlInput.h"
 #include "platform/ui/Image.h"
 #include "content/Experience.h"
 #include "delivery/CacheUtils.h"
@@ -223,21 +224,14 @@ TEST_F(ToolWindowTest, TheVideoPinsMenuSetListAndFileBrowserAreDrawn) {
     ASSERT_NE(dynamic_cast<SdlGl::SdlClipboard*>(&Clipboard::Current()), nullptr);
     SDL_SetClipboardText("before");
     window->Frame();
-    auto key = [&](Uint32 type, SDL_Keycode code, SDL_Scancode scancode) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = code;
-        event.key.keysym.scancode = scancode;
-        event.key.keysym.mod = KMOD_LCTRL;
-        event.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-        SDL_PushEvent(&event);
+    auto key = [&](Uint32 type, SDL_Scancode scancode) {
+        SdlGl::Testing::PushKey(SDL_GL_GetCurrentWindow(), type, scancode, KMOD_LCTRL);
         window->Frame();
     };
-    key(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
-    key(SDL_KEYDOWN, SDLK_c, SDL_SCANCODE_C);
-    key(SDL_KEYUP, SDLK_c, SDL_SCANCODE_C);
-    key(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
+    key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
+    key(SDL_KEYDOWN, SDL_SCANCODE_C);
+    key(SDL_KEYUP, SDL_SCANCODE_C);
+    key(SDL_KEYUP, SDL_SCANCODE_LCTRL);
     char* system = SDL_GetClipboardText();
     ASSERT_NE(system, nullptr);
     EXPECT_STREQ(system, "Hafen \xE2\x82\xAC");

@@ -13,6 +13,7 @@
 #include "gaze_ui/GazeUIButton.h"
 #include "gaze_ui/GazeUIManager.h"
 #include "gaze_ui/VRKeyboardController.h"
+#include "platform/backends/sdl_gl/testing/SdlInput.h"
 #include "platform/backends/sdl_gl/testing/XvfbServer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -62,24 +63,12 @@ protected:
     SceneObject& KeyObject(const std::string& name) { return keyboard.buttons.at("Key " + name)->gameObject(); }
 
     void PushMouse(Uint32 type, Vector2 at) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = type;
         const int x = static_cast<int>(at.x);
         const int y = kHeight - 1 - static_cast<int>(at.y);
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = SDL_GetWindowID(host->window().handle());
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.windowID = SDL_GetWindowID(host->window().handle());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
+        if (type == SDL_MOUSEMOTION)
+            SdlGl::Testing::PushMouseMotion(host->window().handle(), x, y);
+        else
+            SdlGl::Testing::PushMouseButton(host->window().handle(), type, x, y);
     }
 
     void ClickKey(const std::string& name) {
@@ -92,12 +81,7 @@ protected:
     }
 
     void TypeOnDesktop(const char* text) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = SDL_GetWindowID(host->window().handle());
-        SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
-        SDL_PushEvent(&e);
+        SdlGl::Testing::PushText(host->window().handle(), text);
         host->Frames(2);
     }
 

@@ -13,6 +13,7 @@
 #include "app/WindowRun.h"
 #include "gaze_ui/GazeUIPanel.h"
 #include "app/tests/WindowTestSupport.h"
+#include "platform/backends/sdl_gl/testing/SdlInput.h"
 #include "platform/ui/RectTransform.h"
 #include "player/MainController.h"
 #include "menus/CanvasMonoController.h"
@@ -118,16 +119,7 @@ protected:
 
     void Key(App::WindowedPlayer& player, SDL_Scancode code, Uint16 modifiers = KMOD_NONE) {
         SDL_Window* window = player.window().handle();
-        auto held = [&](SDL_Scancode modifier, Uint32 type) {
-            SDL_Event e;
-            SDL_zero(e);
-            e.type = type;
-            e.key.windowID = SDL_GetWindowID(window);
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.scancode = modifier;
-            e.key.keysym.sym = SDL_GetKeyFromScancode(modifier);
-            SDL_PushEvent(&e);
-        };
+        auto held = [&](SDL_Scancode key, Uint32 type) { SdlGl::Testing::PushKey(window, type, key); };
         if (modifiers & KMOD_LCTRL) held(SDL_SCANCODE_LCTRL, SDL_KEYDOWN);
         player.Frame();
         for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -139,25 +131,13 @@ protected:
     }
 
     void Type(App::WindowedPlayer& player, const char* text) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = SDL_GetWindowID(player.window().handle());
-        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
-        SDL_PushEvent(&e);
+        SdlGl::Testing::PushText(player.window().handle(), text);
         player.Frame();
         player.Frame();
     }
 
     void MoveMouse(App::WindowedPlayer& player, int x, int y) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = SDL_GetWindowID(player.window().handle());
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.xrel = 3;
-        SDL_PushEvent(&e);
+        SdlGl::Testing::PushMouseMotion(player.window().handle(), x, y, 3);
         player.Frame();
     }
 
@@ -209,16 +189,7 @@ TEST_F(WindowControlsTest, TheBarComesWithTheMouseAndGoesWhenItRests) {
     MoveMouse(*player, nextX, fromTop);
     SDL_Window* window = player->window().handle();
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = type;
-        e.button.windowID = SDL_GetWindowID(window);
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = nextX;
-        e.button.y = fromTop;
-        SDL_PushEvent(&e);
+        SdlGl::Testing::PushMouseButton(window, type, nextX, fromTop);
         player->Frame();
     }
     ASSERT_TRUE(WaitForSets(*player, 2));
@@ -305,18 +276,9 @@ TEST_F(WindowControlsTest, EachKeyChangesWhatTheWindowShowsOrPlays) {
     EXPECT_FLOAT_EQ(video.GetDirectAudioVolume(0), settings.videoVolume);
 
     // Home turns the view back to straight ahead after the arrow keys turned it.
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = SDL_GetWindowID(player->window().handle());
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.scancode = SDL_SCANCODE_LEFT;
-    e.key.keysym.sym = SDLK_LEFT;
-    SDL_PushEvent(&e);
+    SdlGl::Testing::PushKey(player->window().handle(), SDL_KEYDOWN, SDL_SCANCODE_LEFT);
     for (int i = 0; i < 20; ++i) player->Frame();
-    e.type = SDL_KEYUP;
-    e.key.state = SDL_RELEASED;
-    SDL_PushEvent(&e);
+    SdlGl::Testing::PushKey(player->window().handle(), SDL_KEYUP, SDL_SCANCODE_LEFT);
     player->Frame();
     ASSERT_GT(std::abs(scene.camera->transform.localEulerAngles().y - 0.0f), 1.0f);
     const int recentred = XR::VRLayer::Current().recenterCount();

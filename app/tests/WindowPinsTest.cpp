@@ -16,6 +16,7 @@
 #include "delivery/CacheUtils.h"
 #include "platform/backends/headless/HeadlessMedia.h"
 #include "platform/backends/sdl_gl/Screenshot.h"
+#include "platform/backends/sdl_gl/testing/SdlInput.h"
 #include "platform/backends/sdl_gl/testing/XvfbServer.h"
 #include "platform/core/LogCapture.h"
 #include "platform/io/Application.h"
@@ -139,18 +140,10 @@ protected:
         return CaptureFrame(player);
     }
 
-    // Presses and releases the left button at a point given in pixels from the lower left.
     // A key pressed and released, a frame each.
     static void PressKey(App::WindowedPlayer& player, SDL_Scancode code) {
         for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e;
-            SDL_zero(e);
-            e.type = type;
-            e.key.windowID = SDL_GetWindowID(player.window().handle());
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.scancode = code;
-            e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-            SDL_PushEvent(&e);
+            SdlGl::Testing::PushKey(player.window().handle(), type, code);
             player.Frame();
         }
     }
@@ -160,27 +153,14 @@ protected:
         for (int i = 0; i < 90; ++i) player.Frame();
         return player.scene().map.panel->isPanelActive;
     }
+    // Presses and releases the left button at a point given in pixels from the lower left.
     static void ClickAt(App::WindowedPlayer& player, Vector2 at) {
         SDL_Window* window = player.window().handle();
         const int x = static_cast<int>(at.x);
         const int y = kHeight - 1 - static_cast<int>(at.y);
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = SDL_GetWindowID(window);
-        e.motion.x = x;
-        e.motion.y = y;
-        SDL_PushEvent(&e);
+        SdlGl::Testing::PushMouseMotion(window, x, y);
         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_zero(e);
-            e.type = type;
-            e.button.windowID = SDL_GetWindowID(window);
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-            SDL_PushEvent(&e);
+            SdlGl::Testing::PushMouseButton(window, type, x, y);
             player.Frame();
         }
     }

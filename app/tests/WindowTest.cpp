@@ -14,6 +14,7 @@
 #include "delivery/CacheUtils.h"
 #include "platform/backends/headless/HeadlessMedia.h"
 #include "platform/backends/sdl_gl/Screenshot.h"
+#include "platform/backends/sdl_gl/testing/SdlInput.h"
 #include "platform/backends/sdl_gl/testing/XvfbServer.h"
 #include "platform/core/LogCapture.h"
 #include "platform/io/Application.h"
@@ -33,24 +34,10 @@ namespace {
 constexpr const char* kClipUrl = "http://store.test/videos/gradient.mp4";
 
 void Push(SDL_Window* window, Uint32 type, int x, int y, int dx = 0, int dy = 0) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = SDL_GetWindowID(window);
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.xrel = dx;
-        e.motion.yrel = dy;
-    } else {
-        e.button.windowID = SDL_GetWindowID(window);
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
+    if (type == SDL_MOUSEMOTION)
+        SdlGl::Testing::PushMouseMotion(window, x, y, dx, dy);
+    else
+        SdlGl::Testing::PushMouseButton(window, type, x, y);
 }
 
 class WindowTest : public XvfbTest {

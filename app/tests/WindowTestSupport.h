@@ -60,8 +60,6 @@ inline void UseMpvInTheWindow() {
 #endif
 }
 
-// A suite of window tests on one private X server; a test is skipped, with the reason, when the
-// server cannot start. A fixture's own SetUp calls this one first and returns when skipped.
 // Where a file of that URL lies in the settings' cache, its folder made; the cache becomes the
 // persistent data folder of the run.
 inline std::string CacheFileFor(const App::PlayerSettings& settings, const std::string& url) {
@@ -103,6 +101,8 @@ inline Media::Texture CaptureFrame(App::WindowedPlayer& player) {
     return player.captured() ? *player.captured() : Media::Texture{};
 }
 
+// A suite of window tests on one private X server; a test is skipped, with the reason, when the
+// server cannot start. A fixture's own SetUp calls this one first and returns when skipped.
 class XvfbTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server_ = new SdlGl::Testing::XvfbServer("1280x720x24"); }
