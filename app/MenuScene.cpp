@@ -44,6 +44,7 @@
 
 #ifdef LUMO_HAVE_SDL_GL
 #include "app/WindowRun.h"
+#include "app/StatusLine.h"
 #endif
 
 namespace Lumo::App {
@@ -308,12 +309,7 @@ MenuScene BuildMenuScene(Engine& engine, const PlayerSettings& settings, const M
     statusCanvas.SetActive(true);
     SceneObject& statusObject = Prepare(engine, "StatusText", &statusCanvas);
     Place(statusObject, {0.5f, 0}, {0, 24}, {1000, 40}, {0.5f, 0});
-    auto& statusLabel = statusObject.AddComponent<UI::Text>();
-    statusLabel.alignment = UI::TextAnchor::LowerCenter;
-    statusLabel.fontSize = 22;
-    statusLabel.raycastTarget = false;
-    auto& status = statusObject.AddComponent<StatusTextView>();
-    status.shouldDisplayOnlyErrorText = settings.shouldDisplayOnlyErrorText;
+    auto& status = AddStatusLine(statusObject, 22, settings.shouldDisplayOnlyErrorText);
     statusObject.SetActive(true);
     scene.status = &status;
 

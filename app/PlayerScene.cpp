@@ -16,6 +16,7 @@
 #include "app/PlayerInterests.h"
 #include "menus/CanvasMonoController.h"
 #include "app/ViewerMouseInputModule.h"
+#include "app/StatusLine.h"
 #include "gaze_ui/GazeUIManager.h"
 #include "gaze_ui/GazeUIPanel.h"
 #include "platform/media/AudioSource.h"
@@ -171,12 +172,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     statusRect.anchorMin = statusRect.anchorMax = statusRect.pivot = {0.5f, 0};
     statusRect.anchoredPosition = {0, 56};
     statusRect.sizeDelta = {900, 60};
-    auto& statusLabel = statusObject.AddComponent<UI::Text>();
-    statusLabel.alignment = UI::TextAnchor::LowerCenter;
-    statusLabel.fontSize = 22;
-    statusLabel.raycastTarget = false;
-    auto& status = statusObject.AddComponent<StatusTextView>();
-    status.shouldDisplayOnlyErrorText = settings.shouldDisplayOnlyErrorText;
+    auto& status = AddStatusLine(statusObject, 22, settings.shouldDisplayOnlyErrorText);
     statusObject.SetActive(true);
     scene.status = &status;
 

@@ -7,6 +7,7 @@
 #include "app/PlayerIcons.h"
 #include "app/PlayerScene.h"
 #include "app/ToolPlaybackBar.h"
+#include "app/StatusLine.h"
 #include "delivery/FileDownloadManager.h"
 #include "gaze_ui/GazeUIManager.h"
 #include "platform/media/Texture.h"
@@ -566,14 +567,9 @@ ToolScene BuildToolScene(Engine& engine, const PlayerSettings& settings, const T
     statusCanvas.SetActive(true);
     SceneObject& statusObject = Prepare(engine, "StatusText", &statusCanvas);
     AddRect(statusObject, {900, 60}, {180, 12}, {0.5f, 0}, {0.5f, 0});
-    auto& statusLabel = statusObject.AddComponent<UI::Text>();
-    statusLabel.alignment = UI::TextAnchor::LowerCenter;
-    statusLabel.fontSize = 20;
-    statusLabel.raycastTarget = false;
-    statusLabel.color = Color::White();
-    auto& status = statusObject.AddComponent<StatusTextView>();
+    auto& status = AddStatusLine(statusObject, 20, false);
+    statusObject.GetComponent<UI::Text>()->color = Color::White();
     status.normalTextColor = Color::White();
-    status.shouldDisplayOnlyErrorText = false;
     statusObject.SetActive(true);
     scene.status = &status;
 
