@@ -24,13 +24,7 @@ UI::Text& Label(Engine& engine, SceneObject& parent, const char* name, const std
                 Vector2 size, UI::TextAnchor alignment = UI::TextAnchor::MiddleLeft) {
     SceneObject& object = engine.CreateObject(name, &parent);
     PlaceTopLeft(object, position, size);
-    auto& label = object.AddComponent<UI::Text>();
-    label.text = text;
-    label.color = Color::White();
-    label.fontSize = 20;
-    label.alignment = alignment;
-    label.raycastTarget = false;
-    return label;
+    return AddLabel(object, text, 20, alignment);
 }
 
 UI::Image& Box(Engine& engine, SceneObject& parent, const char* name, Color color, Vector2 position, Vector2 size,

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/UiLayout.h"
 #include "content/SettingsManager.h"
 #include "gaze_ui/DynamicCanvasController.h"
 #include "gaze_ui/GazeUIButton.h"
@@ -126,11 +127,7 @@ SceneObject& BuildExperienceButton(SceneObject& container) {
 
     SceneObject& nameObject = engine.CreateObject("Name", &object);
     Place(nameObject, {0, -76}, {190, 36});
-    auto& name = nameObject.AddComponent<UI::Text>();
-    name.color = Color::White();
-    name.alignment = UI::TextAnchor::MiddleCenter;
-    name.fontSize = 20;
-    name.raycastTarget = false;
+    auto& name = AddLabel(nameObject, {}, 20);
 
     SceneObject& ringObject = engine.CreateObject("Ring", &object);
     Place(ringObject, {0, 0}, {kButtonSide, kButtonSide});

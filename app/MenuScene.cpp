@@ -45,6 +45,7 @@
 #ifdef LUMO_HAVE_SDL_GL
 #include "app/WindowRun.h"
 #include "app/StatusLine.h"
+#include "app/UiLayout.h"
 #endif
 
 namespace Lumo::App {
@@ -118,13 +119,7 @@ UI::Text& Label(Engine& engine, SceneObject& parent, const char* name, std::stri
                 Vector2 position, Vector2 size, int fontSize = 22, UI::TextAnchor alignment = UI::TextAnchor::MiddleLeft) {
     SceneObject& o = engine.CreateObject(name, &parent);
     Place(o, anchor, position, size, anchor);
-    auto& label = o.AddComponent<UI::Text>();
-    label.text = std::move(text);
-    label.color = Color::White();
-    label.fontSize = fontSize;
-    label.alignment = alignment;
-    label.raycastTarget = false;
-    return label;
+    return AddLabel(o, std::move(text), fontSize, alignment);
 }
 
 UI::Image& Box(Engine& engine, SceneObject& parent, const char* name, Color color, Vector2 anchor, Vector2 position,

@@ -5,6 +5,7 @@
 #include "app/DesktopControls.h"
 #include "app/PlayerAnalytics.h"
 #include "app/PlayerIcons.h"
+#include "app/UiLayout.h"
 #include "delivery/ReadFileFromRelativePath.h"
 #include "gaze_ui/GazeUIPanel.h"
 #include "menus/BottomCanvasController.h"
@@ -62,13 +63,7 @@ SceneObject& Place(Engine& engine, const std::string& name, SceneObject& parent,
 
 // A label that lets pointer rays through.
 UI::Text& Label(SceneObject& o, const std::string& text, int fontSize, UI::TextAnchor alignment) {
-    auto& label = o.AddComponent<UI::Text>();
-    label.text = text;
-    label.color = Color::White();
-    label.fontSize = fontSize;
-    label.alignment = alignment;
-    label.raycastTarget = false;
-    return label;
+    return AddLabel(o, text, fontSize, alignment);
 }
 
 UI::Text& LabelChild(Engine& engine, SceneObject& parent, const std::string& name, const std::string& text,

@@ -74,13 +74,7 @@ public:
     UI::Text& Label(SceneObject& parent, const std::string& name, const std::string& text, int fontSize,
                     Vector2 position, Vector2 size, Vector2 anchor = {0.5f, 0.5f}) {
         SceneObject& o = Place(name, parent, anchor, position, size);
-        auto& label = o.AddComponent<UI::Text>();
-        label.text = text;
-        label.color = Color::White();
-        label.fontSize = fontSize;
-        label.alignment = UI::TextAnchor::MiddleCenter;
-        label.raycastTarget = false;
-        return label;
+        return AddLabel(o, text, fontSize, UI::TextAnchor::MiddleCenter);
     }
 
     // A gaze button (a dwell or a click fires it) with its ring and label; `action` runs when it

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/UiLayout.h"
 #include "platform/core/Ref.h"
 #include "platform/media/AudioSource.h"
 #include "platform/ui/CanvasGroup.h"
@@ -72,11 +73,7 @@ UI::Text& MakeTutorialLabel(Engine& engine, SceneObject& canvas) {
     rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0};
     rect.anchoredPosition = {0, 120};
     rect.sizeDelta = {900, 40};
-    auto& text = o.AddComponent<UI::Text>();
-    text.color = Color::White();
-    text.alignment = UI::TextAnchor::MiddleCenter;
-    text.fontSize = 26;
-    text.raycastTarget = false;
+    auto& text = AddLabel(o, {}, 26);
     o.SetActive(false);
     return text;
 }

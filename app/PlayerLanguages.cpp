@@ -1,5 +1,6 @@
 #include "app/PlayerLanguages.h"
 
+#include "app/UiLayout.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -37,12 +38,7 @@ SceneObject& MakeButton(Engine& engine, SceneObject& parent, const char* name, c
     SceneObject& textObject = engine.CreateObject("Label", &o);
     auto& textRect = textObject.AddComponent<UI::RectTransform>();
     textRect.sizeDelta = {110, 40};
-    auto& text = textObject.AddComponent<UI::Text>();
-    text.text = label;
-    text.color = Color::White();
-    text.alignment = UI::TextAnchor::MiddleCenter;
-    text.fontSize = 20;
-    text.raycastTarget = false;
+    AddLabel(textObject, label, 20);
     return o;
 }
 

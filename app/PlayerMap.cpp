@@ -1,6 +1,7 @@
 #include "app/PlayerMap.h"
 
 #include "app/PlayerIcons.h"
+#include "app/UiLayout.h"
 #include "gaze_ui/GazeUIButton.h"
 #include "gaze_ui/GazeUIPanel.h"
 #include "platform/input/Input.h"
@@ -128,11 +129,7 @@ Player::MapPinController* MakeMapPin(SceneObject& parent, const MapSprites& spri
     labelParent.transform.localPosition = {0, -(kPinRadius + 13), 0};
     SceneObject& labelObject = engine.CreateObject("LabelText", &labelParent);
     AddRect(labelObject, {150, 20});
-    auto& label = labelObject.AddComponent<UI::Text>();
-    label.color = Color::White();
-    label.fontSize = 14;
-    label.alignment = UI::TextAnchor::MiddleCenter;
-    label.raycastTarget = false;
+    auto& label = AddLabel(labelObject, {}, 14);
 
     auto& pin = root.AddComponent<Player::MapPinController>();
     pin.uiRenderer = &graphic;
@@ -207,12 +204,7 @@ PlayerMap BuildPlayerMap(Engine& engine, SceneObject& canvas) {
     SceneObject& title = engine.CreateObject("MapTitle", &panelObject);
     auto& titleRect = AddRect(title, {kPanelSize, 26}, {0, -6});
     titleRect.anchorMin = titleRect.anchorMax = titleRect.pivot = {0.5f, 1};
-    auto& titleText = title.AddComponent<UI::Text>();
-    titleText.text = "Map";
-    titleText.color = Color::White();
-    titleText.fontSize = 18;
-    titleText.alignment = UI::TextAnchor::MiddleCenter;
-    titleText.raycastTarget = false;
+    AddLabel(title, "Map", 18);
 
     SceneObject& pinsParent = engine.CreateObject("MapPins", &panelObject);
     AddRect(pinsParent, {kPanelSize, kPanelSize}, {0, -8});
@@ -246,12 +238,7 @@ PlayerMap BuildPlayerMap(Engine& engine, SceneObject& canvas) {
     button.AddComponent<UI::Image>().color = {0, 0, 0, 0.5f};
     SceneObject& buttonLabel = engine.CreateObject("Label", &button);
     AddRect(buttonLabel, {110, 40});
-    auto& buttonText = buttonLabel.AddComponent<UI::Text>();
-    buttonText.text = "Map";
-    buttonText.color = Color::White();
-    buttonText.fontSize = 20;
-    buttonText.alignment = UI::TextAnchor::MiddleCenter;
-    buttonText.raycastTarget = false;
+    AddLabel(buttonLabel, "Map", 20);
     Ref<MapToggle> toggleRef(&toggle);
     button.AddComponent<UI::Button>().onClick.Add([toggleRef] {
         if (MapToggle* t = toggleRef.Get())

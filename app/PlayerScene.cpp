@@ -17,6 +17,7 @@
 #include "menus/CanvasMonoController.h"
 #include "app/ViewerMouseInputModule.h"
 #include "app/StatusLine.h"
+#include "app/UiLayout.h"
 #include "gaze_ui/GazeUIManager.h"
 #include "gaze_ui/GazeUIPanel.h"
 #include "platform/media/AudioSource.h"
@@ -147,12 +148,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
         rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
         rect.anchoredPosition = position;
         rect.sizeDelta = size;
-        auto& text = o.AddComponent<UI::Text>();
-        text.color = Color::White();
-        text.alignment = alignment;
-        text.fontSize = fontSize;
-        text.raycastTarget = false;
-        return text;
+        return AddLabel(o, {}, fontSize, alignment);
     };
     UI::Text& title =
         makeText("ExperienceTitle", {0.5f, 1}, {0, -16}, {900, 48}, UI::TextAnchor::UpperCenter, 30);
@@ -181,12 +177,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
     auto& loadingRect = loading.AddComponent<UI::RectTransform>();
     loadingRect.anchorMin = loadingRect.anchorMax = loadingRect.pivot = {0.5f, 0.5f};
     loadingRect.sizeDelta = {400, 48};
-    auto& loadingLabel = loading.AddComponent<UI::Text>();
-    loadingLabel.text = kLoadingText;
-    loadingLabel.color = Color::White();
-    loadingLabel.alignment = UI::TextAnchor::MiddleCenter;
-    loadingLabel.fontSize = 28;
-    loadingLabel.raycastTarget = false;
+    AddLabel(loading, kLoadingText, 28);
     loading.SetActive(false);
     scene.loadingIndicator = &loading;
 
@@ -213,12 +204,7 @@ PlayerScene BuildPlayerScene(Engine& engine, const PlayerSettings& settings) {
         textRect.anchorMin = textRect.anchorMax = textRect.pivot = {0, 0.5f};
         textRect.anchoredPosition = {44, 0};
         textRect.sizeDelta = {170, 40};
-        auto& text = textObject.AddComponent<UI::Text>();
-        text.text = label;
-        text.color = Color::White();
-        text.alignment = UI::TextAnchor::MiddleLeft;
-        text.fontSize = 20;
-        text.raycastTarget = false;
+        AddLabel(textObject, label, 20, UI::TextAnchor::MiddleLeft);
         return o;
     };
     SceneObject& narrationPlay = makeButton("NarrationPlayButton", "Play narration", PlayIcon());

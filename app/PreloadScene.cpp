@@ -1,6 +1,7 @@
 #include "app/PreloadScene.h"
 
 #include "app/DeliveryServices.h"
+#include "app/UiLayout.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -17,13 +18,7 @@ UI::Text& CentredText(Engine& engine, SceneObject& canvas, const char* name, con
     auto& rect = object.AddComponent<UI::RectTransform>();
     rect.anchoredPosition = position;
     rect.sizeDelta = {900, 80};
-    auto& label = object.AddComponent<UI::Text>();
-    label.text = text;
-    label.color = Color::White();
-    label.fontSize = fontSize;
-    label.alignment = UI::TextAnchor::MiddleCenter;
-    label.raycastTarget = false;
-    return label;
+    return AddLabel(object, text, fontSize, UI::TextAnchor::MiddleCenter);
 }
 
 }  // namespace

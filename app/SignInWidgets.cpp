@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/UiLayout.h"
 #include "gaze_ui/GazeUIButton.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/RectTransform.h"
@@ -99,13 +100,7 @@ UI::Text& Label(Engine& engine, SceneObject& parent, const std::string& name, co
                 Vector2 centre, Vector2 size, int fontSize, UI::TextAnchor alignment) {
     SceneObject& object = engine.CreateObject(name, &parent);
     Place(object, centre, size);
-    auto& label = object.AddComponent<UI::Text>();
-    label.text = text;
-    label.color = Color::White();
-    label.fontSize = fontSize;
-    label.alignment = alignment;
-    label.raycastTarget = false;
-    return label;
+    return AddLabel(object, text, fontSize, alignment);
 }
 
 UI::Image& Box(Engine& engine, SceneObject& parent, const std::string& name, Color color, Vector2 centre,
