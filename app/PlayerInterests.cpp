@@ -6,10 +6,8 @@
 #include "accounts/interests/AWSHandler.h"
 #include "accounts/interests/SingleUserInterestsController.h"
 #include "accounts/interests/SingleUserInterestsDemoController.h"
-#include "app/DesktopControls.h"
 #include "app/HomeMenuLikes.h"
 #include "app/PlayerAnalytics.h"
-#include "app/PlayerMap.h"
 #include "app/PlayerScene.h"
 #include "app/AccountServices.h"
 #include "app/UiLayout.h"
@@ -27,7 +25,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/MainController.h"
-#include "player/pins/PinKeyboardFocus.h"
 #include "player/SessionTimerController.h"
 
 namespace Lumo::App {
@@ -237,18 +234,9 @@ void BuildEmailEntry(Builder& make, const PlayerScene& scene, PlayerInterests& o
     elements.badlyFormattedEmailWarningWindow = &warning;
     elements.noEmailWindow = &noEmail;
     const Ref<VRKeyboardController> keyboard(&keys);
-    // The desktop keys (N for the next set, M for mute, Tab and Enter for the pins, Ctrl+M for
-    // the map) stand aside while an address is typed, or its keys would also play the tour.
-    const Ref<DesktopControls> desktop(scene.controls.desktop);
-    const Ref<PinKeyboardFocus> pinKeys(scene.pinFocus);
-    const Ref<MapToggle> mapKey(scene.map.toggle);
-    elements.showKeyboard = [keyboard, desktop, pinKeys, mapKey](bool shown) {
-        if (desktop)
-            desktop->SetEnabled(!shown);
-        if (pinKeys)
-            pinKeys->SetEnabled(!shown);
-        if (mapKey)
-            mapKey->SetEnabled(!shown);
+    // While the keys are shown the desktop's keys type the address, and the player's shortcuts
+    // stand aside (the keyboard's desktop input is a keyboard taker).
+    elements.showKeyboard = [keyboard](bool shown) {
         if (!keyboard)
             return;
         if (shown)

@@ -1,8 +1,24 @@
 #include "gaze_ui/VRKeyboardDesktopInput.h"
 
 #include "platform/input/Input.h"
+#include "platform/ui/InputFieldBase.h"
 
 namespace Lumo::UI::Keyboard {
+
+VRKeyboardDesktopInput::~VRKeyboardDesktopInput() {
+    RemoveKeyboardTaker(this);
+}
+
+void VRKeyboardDesktopInput::OnEnable() {
+    AddKeyboardTaker(this, [this] {
+        const VRKeyboardController* keyboard = controller.Get();
+        return keyboard != nullptr && keyboard->IsShown();
+    });
+}
+
+void VRKeyboardDesktopInput::OnDisable() {
+    RemoveKeyboardTaker(this);
+}
 
 void VRKeyboardDesktopInput::Update() {
     VRKeyboardController* keyboard = controller.Get();

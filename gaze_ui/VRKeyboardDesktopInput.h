@@ -2,7 +2,8 @@
 // the keys are shown, so a viewer at a desk and one in the headset edit the same text. Typed
 // characters go in as a symbol key would type them, Backspace and Return act as the keyboard's
 // Backspace and Enter keys. A target input field that has the focus edits itself, so then this
-// component stays out of the way.
+// component stays out of the way. While the keys are shown it counts as a keyboard taker
+// (UI::TextFieldHasKeyboard), so no shortcut acts on what is typed.
 #pragma once
 
 #include "gaze_ui/VRKeyboardController.h"
@@ -15,6 +16,10 @@ class VRKeyboardDesktopInput : public Component {
 public:
     Ref<VRKeyboardController> controller;
 
+    ~VRKeyboardDesktopInput() override;
+    // While the keys are shown the desktop's keys type: the app's shortcuts stand aside.
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+#include <utility>
 
 #include "platform/input/Clipboard.h"
 #include "platform/input/Input.h"
@@ -279,11 +281,33 @@ void InputFieldBase::ProcessKeys() {
         DeactivateInputField();
 }
 
+namespace {
+
+std::vector<std::pair<const void*, std::function<bool()>>>& KeyboardTakers() {
+    static std::vector<std::pair<const void*, std::function<bool()>>> takers;
+    return takers;
+}
+
+}  // namespace
+
+void AddKeyboardTaker(const void* owner, std::function<bool()> takes) {
+    RemoveKeyboardTaker(owner);
+    KeyboardTakers().emplace_back(owner, std::move(takes));
+}
+
+void RemoveKeyboardTaker(const void* owner) {
+    auto& takers = KeyboardTakers();
+    std::erase_if(takers, [owner](const auto& taker) { return taker.first == owner; });
+}
+
 bool TextFieldHasKeyboard() {
     const EventSystem* events = EventSystem::current();
     const SceneObject* selected = events ? events->currentSelectedGameObject.Get() : nullptr;
     const auto* field = selected ? selected->GetComponent<InputFieldBase>() : nullptr;
-    return field && field->isFocused();
+    if (field && field->isFocused())
+        return true;
+    return std::any_of(KeyboardTakers().begin(), KeyboardTakers().end(),
+                       [](const auto& taker) { return taker.second && taker.second(); });
 }
 
 }  // namespace Lumo::UI

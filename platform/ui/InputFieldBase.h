@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -116,8 +117,14 @@ private:
     std::string textAtFocus_;
 };
 
-// True while the selected object is a text field that has the keyboard: keys then type into it
-// and shortcuts leave them alone.
+// True while the selected object is a text field that has the keyboard, or while a registered
+// keyboard taker types the desktop's keys into text: keys then type, and shortcuts leave them
+// alone.
 bool TextFieldHasKeyboard();
+// A taker is something that types the desktop's keys into text while no field has the focus (an
+// on-screen keyboard that mirrors the desktop's); `takes` tells whether it does now. An owner
+// has one registration; it removes it before it goes.
+void AddKeyboardTaker(const void* owner, std::function<bool()> takes);
+void RemoveKeyboardTaker(const void* owner);
 
 }  // namespace Lumo::UI

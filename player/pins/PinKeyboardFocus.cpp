@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputFieldBase.h"
 #include "platform/ui/RectTransform.h"
 #include "player/pins/GazableBase.h"
 #include "player/pins/PinPlacement.h"
@@ -124,6 +125,7 @@ void PinKeyboardFocus::TurnViewTo(const GazableBase& pin) {
 }
 
 void PinKeyboardFocus::Update() {
+    if (UI::TextFieldHasKeyboard()) return;
     if (Input::GetKeyDown(Key::Tab)) {
         MoveFocus(Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift));
     } else if (Input::GetKeyDown(Key::Return)) {
