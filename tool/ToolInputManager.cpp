@@ -67,10 +67,6 @@ bool ToolInputManager::IsOverUI(Vector2 screenPoint) {
     return !hits.empty();
 }
 
-bool ToolInputManager::TextFieldHasFocus() {
-    return UI::TextFieldHasKeyboard();
-}
-
 void ToolInputManager::LateUpdate() {
     if (Input::GetKey(navigationKey) || Input::GetMouseButton(2))
         RotateView();
@@ -108,7 +104,7 @@ void ToolInputManager::TestClicks() {
 }
 
 void ToolInputManager::RunShortcuts() {
-    if (TextFieldHasFocus())
+    if (UI::TextFieldHasKeyboard())
         return;
     ToolController* tool = ToolController::instance();
     ToolConfirmDialog* dialog = tool ? tool->confirmDialog.Get() : nullptr;

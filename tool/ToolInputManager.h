@@ -46,8 +46,6 @@ public:
     void RotateView();
     // Whether a UI element lies under the screen point.
     static bool IsOverUI(Vector2 screenPoint);
-    // Whether a text field has the keyboard.
-    static bool TextFieldHasFocus();
 
 private:
     void TestClicks();
