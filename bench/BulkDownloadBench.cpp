@@ -22,6 +22,7 @@
 #include "bench/harness/BenchCompare.h"
 #include "bench/harness/BenchFiles.h"
 #include "bench/harness/BenchProcess.h"
+#include "bench/harness/NginxAndCurl.h"
 #include "content/Experience.h"
 #include "platform/io/Json.h"
 #include "platform/testing/ContentStoreNginx.h"
@@ -116,14 +117,8 @@ int main(int argc, char** argv) {
             mib = std::max<std::int64_t>(1, std::atoll(options.rest[i + 1].c_str()));
     const std::string title = "Bulk download of a " + std::to_string(kVideos) + "-video experience (" +
                               std::to_string(mib) + " MiB each) from nginx on loopback (whole processes)";
-    if (!Lumo::Testing::NginxContentStore::Available()) {
-        PrintSkipped(title, "nginx is not installed (" + std::string(Lumo::Testing::NginxContentStore::kBinary) + ")");
+    if (!HaveNginxAndCurl(title))
         return 0;
-    }
-    if (!Lumo::Testing::HaveProgram("curl")) {
-        PrintSkipped(title, "curl is not installed");
-        return 0;
-    }
 
     Fixture f;
     const fs::path data = DataDir() / "bulk-download";

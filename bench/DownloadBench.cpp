@@ -23,6 +23,7 @@
 #include "bench/harness/BenchCompare.h"
 #include "bench/harness/BenchFiles.h"
 #include "bench/harness/BenchProcess.h"
+#include "bench/harness/NginxAndCurl.h"
 #include "delivery/CacheUtils.h"
 #include "platform/io/Application.h"
 #include "platform/testing/ContentStoreNginx.h"
@@ -137,14 +138,8 @@ int main(int argc, char** argv) {
         if (options.rest[i] == "--mib")
             mib = std::max<std::int64_t>(16, std::atoll(options.rest[i + 1].c_str()));
     const std::string title = "Download " + std::to_string(mib) + " MiB from nginx on loopback (whole processes)";
-    if (!Lumo::Testing::NginxContentStore::Available()) {
-        PrintSkipped(title, "nginx is not installed (" + std::string(Lumo::Testing::NginxContentStore::kBinary) + ")");
+    if (!HaveNginxAndCurl(title))
         return 0;
-    }
-    if (!Lumo::Testing::HaveProgram("curl")) {
-        PrintSkipped(title, "curl is not installed");
-        return 0;
-    }
 
     Fixture f;
     const fs::path base = DataDir() / "download";
